@@ -1,0 +1,54 @@
+#include "app/run.h"
+
+#include <memory>
+
+#include "app/output_path.h"
+#include "app/save_work_list.h"
+#include "app/usage_message.h"
+#include "dbf/dbf_file.h"
+#include "declaration/declaration_layout.h"
+#include "host/host_settings.h"
+#include "platform/clock.h"
+#include "text/work_list.h"
+
+namespace zelvor {
+namespace {
+
+// The report opened, or the process ended with the fatal message.
+std::unique_ptr<TDbf_File> OpenReportOrStop(const std::string& path) {
+  std::unique_ptr<TDbf_File> report;
+  switch (TDbf_File::Open(path, &report)) {
+    case TableOpen::kOpened:
+      break;
+    case TableOpen::kCannotOpen:
+      TDbf_File::FatalStop("Can't open DBF file!");
+    case TableOpen::kDamaged:
+      TDbf_File::FatalStop("Invalid DBF file!");
+  }
+  return report;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2) {
+    ShowUsageMessage();
+    return 0;
+  }
+  WorkList work_list;
+  HostSettings host;
+
+  std::unique_ptr<TDbf_File> report = OpenReportOrStop(arguments[1]);
+  AppendDeclarationHead(work_list, host, *report);
+  AppendDeclarationClosing(work_list, host, 0, 0);
+
+  const std::string path = OutputPath(arguments, ReadLocalClock());
+  if (!SaveWorkList(work_list, path)) {
+    report->CloseWithoutWriteBack();  // the report stays as it was at opening
+    return 1;
+  }
+  report.reset();  // the write-back
+  return 0;
+}
+
+}  // namespace zelvor

@@ -1,0 +1,20 @@
+#include "app/save_work_list.h"
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "text/cp1251.h"
+#include "text/work_list.h"
+
+namespace zelvor {
+
+bool SaveWorkList(const WorkList& work_list, std::string_view path) {
+  if (WriteWholeFile(path, work_list.SavedText()) == WriteResult::kWritten) return true;
+  ShowMessageBox(Cp1251FromUtf8("Ошибка"),
+                 Cp1251FromUtf8("Не могу сохранить файл ") + std::string(path) + ".",
+                 MessageIcon::kError);
+  return false;
+}
+
+}  // namespace zelvor

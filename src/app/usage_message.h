@@ -1,0 +1,12 @@
+// The message shown when Zelvor is started without a report.
+#ifndef ZELVOR_APP_USAGE_MESSAGE_H_
+#define ZELVOR_APP_USAGE_MESSAGE_H_
+
+namespace zelvor {
+
+// Shows the usage box, captioned "Zelvor 1.10", with the information icon.
+void ShowUsageMessage();
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_APP_USAGE_MESSAGE_H_

@@ -1,0 +1,146 @@
+#include "dbf/dbf_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "text/number_text.h"
+
+namespace zelvor {
+namespace {
+
+constexpr int kTypeOffset = 11;
+constexpr int kLengthOffset = 16;
+
+std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+}  // namespace
+
+TableOpen TDbf_File::Open(std::string_view path, std::unique_ptr<TDbf_File>* table) {
+  std::FILE* file = OpenForUpdate(path);
+  if (!file) return TableOpen::kCannotOpen;
+  const int64_t length = FileLength(file);
+  if (length < 0) {
+    std::fclose(file);
+    return TableOpen::kCannotOpen;
+  }
+  if (length < kDbfHeaderSize || length > kDbfMaxFileSize) {
+    std::fclose(file);
+    return TableOpen::kDamaged;
+  }
+  std::string image(static_cast<std::size_t>(length), '\0');
+  if (std::fseek(file, 0, SEEK_SET) != 0 ||
+      std::fread(image.data(), 1, image.size(), file) != image.size()) {
+    std::fclose(file);
+    return TableOpen::kCannotOpen;
+  }
+  DbfLayout layout;
+  if (!DecodeDbfLayout(image, &layout)) {
+    std::fclose(file);
+    return TableOpen::kDamaged;
+  }
+  table->reset(new TDbf_File(file, std::move(image), layout));
+  return TableOpen::kOpened;
+}
+
+TDbf_File::TDbf_File(std::FILE* file, std::string image, const DbfLayout& layout)
+    : file_(file),
+      record_(static_cast<std::size_t>(layout.record_length)),
+      layout_(layout),
+      field_offsets_(static_cast<std::size_t>(layout.field_count) + 1),
+      image_(std::move(image)) {
+  // Descriptors lie within the header, so within the image.
+  for (int32_t i = 0; i < layout_.field_count; ++i) {
+    const auto length =
+        static_cast<unsigned char>(image_[kDbfHeaderSize + kDbfDescriptorSize * i + kLengthOffset]);
+    field_offsets_[i + 1] = field_offsets_[i] + length;
+  }
+  ClearRecord();
+}
+
+TDbf_File::~TDbf_File() {
+  if (!file_) return;
+  const std::size_t terminator = kDbfHeaderSize + kDbfDescriptorSize * std::size_t(layout_.field_count);
+  const std::size_t ending_bytes = layout_.header_length - terminator;  // 0 to 31
+  const std::string_view image = image_;
+  std::fseek(file_, 0, SEEK_SET);
+  if (ending_bytes == 1 || ending_bytes == 2) {
+    const char ending[2] = {'\x0D', '\x20'};
+    std::fwrite(image.data(), 1, terminator, file_);
+    std::fwrite(ending, 1, ending_bytes, file_);
+    std::fwrite(image.data() + terminator + ending_bytes, 1,
+                image.size() - terminator - ending_bytes, file_);
+  } else {
+    std::fwrite(image.data(), 1, image.size(), file_);
+  }
+  SetFileLength(file_, static_cast<int64_t>(image.size()));
+  std::fclose(file_);
+}
+
+void TDbf_File::CloseWithoutWriteBack() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool TDbf_File::GoToRecord(int32_t index) {
+  if (index < 0 || index >= layout_.record_count) return false;
+  current_record_ = index + 1;
+  // The buffer takes record-length bytes from the byte after the deletion
+  // flag: the record's fields, then the byte that follows the record, or a
+  // zero when the image ends with the record.
+  const std::size_t start =
+      layout_.header_length + std::size_t(index) * layout_.record_length + 1;
+  const std::size_t available = start < image_.size() ? image_.size() - start : 0;
+  const std::size_t copied = std::min(available, record_.size());
+  std::memcpy(record_.data(), image_.data() + start, copied);
+  std::fill(record_.begin() + copied, record_.end(), '\0');
+  return true;
+}
+
+int32_t TDbf_File::FindField(std::string_view name) const {
+  name = UpToNul(name);
+  for (int32_t i = 0; i < layout_.field_count; ++i) {
+    const std::string_view descriptor(image_.data() + kDbfHeaderSize + kDbfDescriptorSize * i,
+                                      kDbfNameSize);
+    if (UpToNul(descriptor) == name) return i;
+  }
+  return -1;
+}
+
+std::string_view TDbf_File::FieldText(int32_t index) const {
+  const std::size_t begin = std::min<std::size_t>(field_offsets_[index], record_.size());
+  const std::size_t end = std::min<std::size_t>(field_offsets_[index + 1], record_.size());
+  return UpToNul(std::string_view(record_.data() + begin, end - begin));
+}
+
+bool TDbf_File::ReadField(int32_t index, double* number, std::string* text,
+                          uint32_t capacity) const {
+  if (index < 0 || index >= layout_.field_count) return false;
+  const std::string_view field = FieldText(index);
+  const char type = image_[kDbfHeaderSize + kDbfDescriptorSize * index + kTypeOffset];
+  if (type == kDbfNumericType) {
+    *number = NumberText(field);
+    text->clear();
+    return true;
+  }
+  if (field.size() >= capacity) return false;
+  text->assign(field);
+  *number = 0.0;
+  return true;
+}
+
+bool TDbf_File::ReadFieldByName(std::string_view name, double* number, std::string* text,
+                                uint32_t capacity) const {
+  return ReadField(FindField(name), number, text, capacity);
+}
+
+void TDbf_File::ClearRecord() { std::fill(record_.begin(), record_.end(), '\0'); }
+
+void TDbf_File::FatalStop(std::string_view message) {
+  ShowMessageBox("Fatal error", message, MessageIcon::kError);
+  EndProcess(0);
+}
+
+}  // namespace zelvor

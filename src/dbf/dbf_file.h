@@ -1,0 +1,90 @@
+// TDbf_File: one DBF table, loaded whole, read one record at a time, and
+// written back in place when it is destroyed. The format is described in
+// dbf_header.h.
+#ifndef ZELVOR_DBF_DBF_FILE_H_
+#define ZELVOR_DBF_DBF_FILE_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/dbf_header.h"
+
+namespace zelvor {
+
+enum class TableOpen { kOpened, kCannotOpen, kDamaged };
+
+class TDbf_File {
+ public:
+  // Opens the table at |path| for reading and writing (mode "rb+"; the file
+  // is neither created nor truncated) and loads the whole file in one read.
+  // kCannotOpen: the file cannot be opened for reading and writing, or not
+  // read whole; kDamaged: its header contradicts itself or the file's length
+  // (DecodeDbfLayout). On either failure |table| is untouched and the file
+  // is closed unchanged.
+  static TableOpen Open(std::string_view path, std::unique_ptr<TDbf_File>* table);
+
+  // The write-back: the file gets the bytes it had at opening, its header's
+  // terminator normalised (0x0D at 32(n+1), and 0x20 after it when the header
+  // has 32(n+1)+2 bytes), and its length at opening. Then it is closed.
+  ~TDbf_File();
+
+  TDbf_File(const TDbf_File&) = delete;
+  TDbf_File& operator=(const TDbf_File&) = delete;
+
+  // Closes the file without the write-back: it stays as it was at opening.
+  void CloseWithoutWriteBack();
+
+  // The record count of the header.
+  int32_t RecordCount() const { return layout_.record_count; }
+
+  // Copies record |index| into the record buffer. False, with the buffer
+  // unchanged, when |index| is below 0 or not below RecordCount().
+  bool GoToRecord(int32_t index);
+
+  // The index of the first field named exactly |name| (bytes compared up to
+  // the first NUL of each, case matters, nothing trimmed), or -1.
+  int32_t FindField(std::string_view name) const;
+
+  // Reads field |index| of the record buffer. A numeric field ('N') sets
+  // |number| to NumberText of its text and empties |text|. Any other field
+  // copies its text (its bytes up to the first NUL, blanks kept) into |text|
+  // and sets |number| to 0.0, unless the text has |capacity| bytes or more.
+  // False, with both outputs untouched, for an index out of range or a text
+  // too long for |capacity|. Bytes of a field that lie beyond the record
+  // buffer read as zero bytes.
+  bool ReadField(int32_t index, double* number, std::string* text, uint32_t capacity) const;
+
+  // ReadField of FindField(name); false, outputs untouched, when no field
+  // carries the name.
+  bool ReadFieldByName(std::string_view name, double* number, std::string* text,
+                       uint32_t capacity) const;
+
+  // Fills the record buffer with zero bytes.
+  void ClearRecord();
+
+  // Shows |message| (Windows-1251) in a message box captioned "Fatal error"
+  // and ends the process with exit status 0, with no further clean-up.
+  [[noreturn]] static void FatalStop(std::string_view message);
+
+ private:
+  TDbf_File(std::FILE* file, std::string image, const DbfLayout& layout);
+
+  // The bytes of field |index| that lie within the record buffer, up to the
+  // first NUL.
+  std::string_view FieldText(int32_t index) const;
+
+  std::FILE* file_;
+  std::vector<char> record_;  // the current record without its deletion flag
+  DbfLayout layout_;
+  std::vector<int32_t> field_offsets_;  // within the record buffer
+  int32_t current_record_ = 0;          // index of the fetched record plus 1
+  const std::string image_;             // the whole file as it was at opening
+};
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_DBF_DBF_FILE_H_

@@ -1,0 +1,57 @@
+// The DBF table format, as Zelvor reads and writes it.
+//
+// All numbers of more than one byte are little-endian.
+//
+// File header, 32 bytes at offset 0:
+//   0  1  version byte (not interpreted)
+//   1  3  date of the last update (not interpreted, never updated)
+//   4  4  record count, signed 32-bit
+//   8  2  header length, signed 16-bit: file header, field descriptors and
+//         the bytes that end the header; the offset of record 0
+//  10  2  record length, signed 16-bit, deletion flag included
+//  12 20  reserved
+//
+// Field descriptors, 32 bytes each, descriptor k at offset 32 + 32k:
+//   0 11  name, ended by the first NUL (all 11 bytes when there is none)
+//  11  1  type letter: 'N' is numeric, anything else is text
+//  16  1  field length, unsigned 8-bit
+//
+// The field count n is (header length - 32) / 32, the remainder dropped. A
+// header of 32(n+1)+1 bytes has one terminator byte (0x0D) after the
+// descriptors; a header of 32(n+1)+2 bytes has two (0x0D and a second byte).
+// Record k starts at header length + k * record length with its deletion
+// flag; the fields follow in descriptor order with nothing between them.
+// Whatever follows the last record (usually 0x1A) is not interpreted.
+#ifndef ZELVOR_DBF_DBF_HEADER_H_
+#define ZELVOR_DBF_DBF_HEADER_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace zelvor {
+
+constexpr int32_t kDbfHeaderSize = 32;
+constexpr int32_t kDbfDescriptorSize = 32;
+constexpr int32_t kDbfNameSize = 11;
+constexpr char kDbfNumericType = 'N';
+// Zelvor holds a table in memory whole; its size is a signed 32-bit count.
+constexpr int64_t kDbfMaxFileSize = INT32_MAX;
+
+// The header's numbers, decoded from the first 32 bytes of a file image.
+struct DbfLayout {
+  int32_t record_count = 0;
+  int32_t header_length = 0;
+  int32_t record_length = 0;
+  int32_t field_count = 0;
+};
+
+// Decodes the layout of |image|; false when the image is damaged: shorter
+// than 32 bytes or longer than kDbfMaxFileSize, a header length below 32 or
+// beyond the end of the image, a record length below 1 (lengths of 32768 or
+// more read as negative), a negative record count, or records that run past
+// the end of the image. |layout| is untouched on failure.
+bool DecodeDbfLayout(std::string_view image, DbfLayout* layout);
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_DBF_DBF_HEADER_H_

@@ -1,0 +1,20 @@
+// Message boxes: Zelvor's only way of speaking to its user.
+//
+// On Windows a real message box with no owner window and one OK button; the
+// call returns when the user has dismissed it. Elsewhere the caption on a
+// line of its own and then the text go to standard error in UTF-8.
+#ifndef ZELVOR_PLATFORM_MESSAGE_BOX_H_
+#define ZELVOR_PLATFORM_MESSAGE_BOX_H_
+
+#include <string_view>
+
+namespace zelvor {
+
+enum class MessageIcon { kInformation, kError };
+
+// |caption| and |text| are Windows-1251 text; CR LF in |text| ends a line.
+void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon);
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_PLATFORM_MESSAGE_BOX_H_

@@ -1,0 +1,22 @@
+#include "platform/message_box.h"
+
+#include <cstdio>
+#include <string>
+
+#include "text/cp1251.h"
+
+namespace zelvor {
+
+void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon) {
+  std::string shown = Utf8FromCp1251(caption) + "\n";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    shown += text[i];
+  }
+  shown = Utf8FromCp1251(shown);
+  if (shown.empty() || shown.back() != '\n') shown += '\n';
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace zelvor

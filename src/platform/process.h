@@ -1,0 +1,21 @@
+// The process itself: its arguments and its end.
+#ifndef ZELVOR_PLATFORM_PROCESS_H_
+#define ZELVOR_PLATFORM_PROCESS_H_
+
+#include <string>
+#include <vector>
+
+namespace zelvor {
+
+// The command line as Windows-1251 texts, argument 0 first. On Windows it is
+// taken from the UTF-16 command line, so it does not depend on the system's
+// code page; elsewhere the bytes of |argv| are used unchanged.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Ends the process at once with |status|: no destructor runs, no buffer of
+// the program is written.
+[[noreturn]] void EndProcess(int status);
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_PLATFORM_PROCESS_H_

@@ -1,0 +1,39 @@
+// Windows-1251, Zelvor's one 8-bit code page, and its conversions.
+//
+// Every 8-bit text in Zelvor (host values, DBF field text, the declaration's
+// lines, file paths) is Windows-1251, whatever code page the system uses.
+// Each of the 256 bytes maps to exactly one UTF-16 code unit and back.
+#ifndef ZELVOR_TEXT_CP1251_H_
+#define ZELVOR_TEXT_CP1251_H_
+
+#include <string>
+#include <string_view>
+
+namespace zelvor {
+
+// Returns the UTF-16 form of a Windows-1251 text, one code unit per byte.
+std::u16string Utf16FromCp1251(std::string_view text);
+
+// Returns the Windows-1251 form of a UTF-16 text, one byte per code unit;
+// a code unit that Windows-1251 lacks (a lone surrogate included) becomes '?'.
+std::string Cp1251FromUtf16(std::u16string_view text);
+
+// Returns the UTF-16 form of a UTF-8 text. Never fails: each ill-formed byte
+// or sequence gives U+FFFD, a character beyond U+FFFF gives a surrogate pair,
+// and a byte-order mark is kept as U+FEFF. The result never has more code
+// units than the text has bytes.
+std::u16string Utf16FromUtf8(std::string_view text);
+
+// Returns the UTF-8 form of a UTF-16 text; a lone surrogate gives U+FFFD.
+std::string Utf8FromUtf16(std::u16string_view text);
+
+// Windows-1251 text from UTF-8, for Zelvor's own literals (source files are
+// UTF-8): Cp1251FromUtf16(Utf16FromUtf8(text)).
+std::string Cp1251FromUtf8(std::string_view text);
+
+// UTF-8 text from Windows-1251, for showing text on a UTF-8 terminal.
+std::string Utf8FromCp1251(std::string_view text);
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_TEXT_CP1251_H_

@@ -1,0 +1,51 @@
+// WorkList: the run's one ordered list of text lines.
+//
+// It first holds the lines of a host file while they are searched, then the
+// declaration's lines in the order they are written. Lines are Windows-1251
+// text: every byte of that code page maps to one UTF-16 character and back,
+// so the list keeps exactly what a list of UTF-16 lines would, and the
+// declaration is saved without a conversion. Lines are stored one after the
+// other in one buffer, each followed by CR LF, which is how a saved list
+// ends its lines.
+#ifndef ZELVOR_TEXT_WORK_LIST_H_
+#define ZELVOR_TEXT_WORK_LIST_H_
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelvor {
+
+class WorkList {
+ public:
+  std::size_t Count() const { return line_ends_.size(); }
+
+  // The line at |index|, without its line end; |index| must be below Count().
+  std::string_view At(std::size_t index) const;
+
+  // Appends one line; |line| must hold no line break.
+  void Append(std::string_view line);
+
+  // Appends one line joined from |pieces|, with nothing between them.
+  void AppendJoined(std::initializer_list<std::string_view> pieces);
+
+  void Clear();
+
+  // Replaces the content with the lines of |text|: CR LF, a lone CR and a
+  // lone LF each end a line (LF CR ends a line, then an empty one); a break
+  // at the very end adds no empty line; the text ends at its first NUL.
+  void ReplaceWithLinesOf(std::string_view text);
+
+  // Every line followed by CR LF, the last one included.
+  std::string_view SavedText() const { return text_; }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> line_ends_;  // offset of each line's CR LF
+};
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_TEXT_WORK_LIST_H_

@@ -1,0 +1,51 @@
+#include "text/work_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zelvor {
+namespace {
+
+std::vector<std::string> Lines(const WorkList& list) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < list.Count(); ++i) lines.emplace_back(list.At(i));
+  return lines;
+}
+
+TEST(WorkListTest, SplitsLinesAtEveryKindOfBreak) {
+  using Lines_ = std::vector<std::string>;
+  const struct { const char* what; std::string text; Lines_ expected; } kCases[] = {
+      {"empty text", "", {}},
+      {"one line without a break", "a", {"a"}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"lone CR", "a\rb\r", {"a", "b"}},
+      {"lone LF", "a\nb\n", {"a", "b"}},
+      {"LF CR gives an empty line", "a\n\rb", {"a", "", "b"}},
+      {"empty lines kept", "\r\n\r\nx", {"", "", "x"}},
+      {"ends at the first NUL", std::string("a\nb\0c\nd", 7), {"a", "b"}},
+      {"only a break", "\r\n", {""}},
+  };
+  for (const auto& c : kCases) {
+    WorkList list;
+    list.Append("old");
+    list.ReplaceWithLinesOf(c.text);
+    EXPECT_EQ(c.expected, Lines(list)) << c.what;
+  }
+}
+
+TEST(WorkListTest, SavedTextEndsEveryLineWithCrLf) {
+  WorkList list;
+  list.Append("<A>");
+  list.AppendJoined({"\t", "<B>", "x", "</B>"});
+  list.Append("");
+  EXPECT_EQ(3u, list.Count());
+  EXPECT_EQ("\t<B>x</B>", list.At(1));
+  EXPECT_EQ("<A>\r\n\t<B>x</B>\r\n\r\n", list.SavedText());
+  list.Clear();
+  EXPECT_EQ(0u, list.Count());
+  EXPECT_EQ("", list.SavedText());
+}
+
+}  // namespace
+}  // namespace zelvor
