@@ -1,0 +1,281 @@
+#include "dbf/dbf_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/dbf_builder.h"
+
+namespace zelvor {
+namespace {
+
+using testing::BuildDbf;
+using testing::DbfTable;
+using testing::MakeTempFolder;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+DbfTable PeopleTable() {
+  DbfTable table;
+  table.fields = {{"NP", 'N', 5}, {"TIN", 'C', 10}, {"S_DOX", 'N', 12}, {"RATE", 'F', 6}};
+  table.records = {{{"1", "1234567890", "1234.5", "12.5"}},
+                   {{"2", "АБ123456", "  -3", ""}, /*deleted=*/true},
+                   {{"99999", "", "1,5", "x"}}};
+  return table;
+}
+
+// Writes |bytes| to a fresh file and opens it; the test fails if it does not open.
+std::unique_ptr<TDbf_File> OpenBytes(const std::string& bytes, std::string* path = nullptr) {
+  const std::string file = MakeTempFolder() + "/report.dbf";
+  WriteFileBytes(file, bytes);
+  if (path) *path = file;
+  std::unique_ptr<TDbf_File> table;
+  EXPECT_EQ(TableOpen::kOpened, TDbf_File::Open(file, &table));
+  return table;
+}
+
+struct Reading {
+  bool ok;
+  double number;
+  std::string text;
+};
+
+Reading Read(const TDbf_File& table, const char* name, uint32_t capacity = 512) {
+  Reading r{false, -1.0, "untouched"};
+  r.ok = table.ReadFieldByName(name, &r.number, &r.text, capacity);
+  return r;
+}
+
+TEST(DbfFileTest, ReadsNumbersAndTextsOfEveryRecord) {
+  auto table = OpenBytes(BuildDbf(PeopleTable()));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(3, table->RecordCount());
+
+  ASSERT_TRUE(table->GoToRecord(0));
+  Reading r = Read(*table, "S_DOX");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(1234.5, r.number);
+  EXPECT_EQ("", r.text);
+  r = Read(*table, "TIN");
+  EXPECT_EQ(0.0, r.number);
+  EXPECT_EQ("1234567890", r.text);
+  r = Read(*table, "RATE");  // 'F' is text, like every type but 'N'
+  EXPECT_EQ("12.5  ", r.text);
+  EXPECT_EQ(0.0, r.number);
+
+  ASSERT_TRUE(table->GoToRecord(1));  // marked deleted: read like any other
+  EXPECT_EQ(-3.0, Read(*table, "S_DOX").number);
+  EXPECT_EQ("АБ123456", Read(*table, "TIN").text.substr(0, 14));
+
+  ASSERT_TRUE(table->GoToRecord(2));
+  EXPECT_EQ(99999.0, Read(*table, "NP").number);
+  EXPECT_EQ(1.0, Read(*table, "S_DOX").number);  // the comma ends the number
+  EXPECT_EQ("          ", Read(*table, "TIN").text);
+}
+
+TEST(DbfFileTest, FailedCallsLeaveEverythingAsItWas) {
+  auto table = OpenBytes(BuildDbf(PeopleTable()));
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(table->GoToRecord(0));
+  EXPECT_FALSE(table->GoToRecord(-1));
+  EXPECT_FALSE(table->GoToRecord(3));  // the record count
+  EXPECT_EQ(1.0, Read(*table, "NP").number) << "the buffer still holds record 0";
+
+  const Reading missing = Read(*table, "np");  // case matters
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(-1.0, missing.number);
+  EXPECT_EQ("untouched", missing.text);
+
+  double number = -1.0;
+  std::string text = "untouched";
+  EXPECT_FALSE(table->ReadField(4, &number, &text, 512));  // the field count
+  EXPECT_FALSE(table->ReadField(-1, &number, &text, 512));
+  EXPECT_EQ(-1.0, number);
+  EXPECT_EQ("untouched", text);
+}
+
+TEST(DbfFileTest, TextMustBeShorterThanTheCapacity) {
+  DbfTable source;
+  source.fields = {{"NAME", 'C', 50}, {"SUM", 'N', 5}};
+  source.records = {{{std::string(50, 'x'), "7"}}};
+  auto table = OpenBytes(BuildDbf(source));
+  ASSERT_TRUE(table);
+  table->GoToRecord(0);
+  EXPECT_FALSE(Read(*table, "NAME", 50).ok);
+  EXPECT_EQ("untouched", Read(*table, "NAME", 50).text);
+  EXPECT_EQ(std::string(50, 'x'), Read(*table, "NAME", 51).text);
+  EXPECT_EQ(7.0, Read(*table, "SUM", 1).number) << "a number ignores the capacity";
+}
+
+TEST(DbfFileTest, FindsFieldsByTheirExactNameUpToTheNul) {
+  DbfTable source;
+  source.fields = {{"TIN2", 'C', 2}, {"TIN", 'C', 2}, {"TIN", 'C', 2},
+                   {std::string("K_PLZ\0ORT", 9), 'C', 2}, {"ABCDEFGHIJK", 'C', 2}};
+  auto table = OpenBytes(BuildDbf(source));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(1, table->FindField("TIN"));  // of two, the first
+  EXPECT_EQ(0, table->FindField("TIN2"));
+  EXPECT_EQ(3, table->FindField("K_PLZ"));
+  EXPECT_EQ(4, table->FindField("ABCDEFGHIJK")) << "eleven bytes without a NUL";
+  EXPECT_EQ(-1, table->FindField("TI"));
+  EXPECT_EQ(-1, table->FindField("tin"));
+  EXPECT_EQ(-1, table->FindField("TIN "));
+}
+
+TEST(DbfFileTest, FieldTextEndsAtTheFirstNul) {
+  DbfTable source;
+  source.fields = {{"TEXT", 'C', 8}, {"SUM", 'N', 8}};
+  source.records = {{{std::string("ab\0cd", 5), std::string("60.00\0PA", 8)}}};
+  auto table = OpenBytes(BuildDbf(source));
+  ASSERT_TRUE(table);
+  table->GoToRecord(0);
+  EXPECT_EQ("ab", Read(*table, "TEXT").text);
+  EXPECT_EQ(60.0, Read(*table, "SUM").number);
+}
+
+TEST(DbfFileTest, ATableWithoutRecordsReadsTheBlankBuffer) {
+  DbfTable source = PeopleTable();
+  source.records.clear();
+  auto table = OpenBytes(BuildDbf(source));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(0, table->RecordCount());
+  EXPECT_FALSE(table->GoToRecord(0));
+  const Reading number = Read(*table, "S_DOX");
+  EXPECT_EQ(0.0, number.number);
+  EXPECT_EQ("", number.text);
+  const Reading text = Read(*table, "TIN");
+  EXPECT_EQ(0.0, text.number);
+  EXPECT_EQ("", text.text);
+}
+
+TEST(DbfFileTest, FieldsBeyondTheRecordBufferReadAsZeroBytes) {
+  DbfTable source;
+  source.fields = {{"A", 'C', 3}, {"B", 'N', 4}, {"C", 'C', 200}};
+  source.records = {{{"abc", "12", "zz"}}, {{"def", "34", "yy"}}};
+  std::string bytes = BuildDbf(source);
+  bytes[10] = 6;  // record length 6: a buffer of 6 bytes, B's last byte and C outside
+  bytes[11] = 0;
+  auto table = OpenBytes(bytes);
+  ASSERT_TRUE(table);
+  table->GoToRecord(0);
+  EXPECT_EQ("abc", Read(*table, "A").text);
+  EXPECT_EQ("", Read(*table, "C").text);
+  // B's bytes within the buffer are "  1"; its last byte lies beyond it.
+  EXPECT_EQ(1.0, Read(*table, "B").number);
+}
+
+TEST(DbfFileTest, TheLastRecordOfAnImageWithoutEndByteIsPaddedWithZero) {
+  DbfTable source;
+  source.fields = {{"N", 'N', 3}};
+  source.records = {{{"1"}}, {{"2"}}};
+  source.end_of_file_byte = false;
+  auto table = OpenBytes(BuildDbf(source));
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(table->GoToRecord(1));
+  EXPECT_EQ(2.0, Read(*table, "N").number);
+}
+
+// The write-back rewrites the file as loaded, with the header's terminator
+// normalised where the header ends in one or two bytes after the descriptors.
+TEST(DbfFileTest, WriteBackChangesOnlyTheHeaderTerminator) {
+  const struct {
+    const char* what;
+    std::string ending;
+    bool first_deleted;
+    std::string expected_ending;
+  } kCases[] = {
+      {"0D 00 becomes 0D 20", std::string("\r\0", 2), false, "\r "},
+      {"00 becomes 0D", std::string("\0", 1), false, "\r"},
+      {"0A becomes 0D", "\n", false, "\r"},
+      {"one byte: the deletion mark after it stays", "\r", true, "\r"},
+      {"no terminator: nothing written in its place", "", false, ""},
+      {"a link block after the terminator stays", "\r" + std::string(263, '\0'), false,
+       "\r" + std::string(263, '\0')},
+  };
+  for (const auto& c : kCases) {
+    DbfTable source = PeopleTable();
+    source.header_ending = c.ending;
+    source.records[0].deleted = c.first_deleted;
+    const std::string before = BuildDbf(source);
+    std::string path;
+    OpenBytes(before, &path).reset();
+
+    source.header_ending = c.expected_ending;
+    const std::string expected = BuildDbf(source);
+    EXPECT_EQ(expected, ReadFileBytes(path)) << c.what;
+  }
+}
+
+TEST(DbfFileTest, WriteBackKeepsTheEndByteOfATableWithoutRecords) {
+  DbfTable source = PeopleTable();
+  source.records.clear();
+  const std::string before = BuildDbf(source);  // ... 0D 1A
+  std::string path;
+  OpenBytes(before, &path).reset();
+  EXPECT_EQ(before, ReadFileBytes(path));
+}
+
+TEST(DbfFileTest, CloseWithoutWriteBackLeavesTheFileAlone) {
+  DbfTable source = PeopleTable();
+  source.header_ending = std::string("\r\0", 2);
+  const std::string before = BuildDbf(source);
+  std::string path;
+  auto table = OpenBytes(before, &path);
+  table->CloseWithoutWriteBack();
+  table.reset();
+  EXPECT_EQ(before, ReadFileBytes(path));
+}
+
+TEST(DbfFileTest, RefusesEachKindOfDamageAndLeavesTheFileUntouched) {
+  const struct { const char* what; void (*damage)(std::string&); } kCases[] = {
+      {"empty file", [](std::string& t) { t.clear(); }},
+      {"shorter than a header", [](std::string& t) { t.resize(31); }},
+      {"header length below 32", [](std::string& t) { t[8] = 31, t[9] = 0; }},
+      {"header length 32768 or more", [](std::string& t) { t[9] = '\x80'; }},
+      {"header beyond the end of the file", [](std::string& t) { t.resize(100); }},
+      {"record length 0", [](std::string& t) { t[10] = 0, t[11] = 0; }},
+      {"record length 32768 or more", [](std::string& t) { t[11] = '\x80'; }},
+      {"negative record count", [](std::string& t) { t[7] = '\x80'; }},
+      {"more records than bytes", [](std::string& t) { t[4] = 4; }},
+      {"records cut short", [](std::string& t) { t.resize(t.size() - 3); }},
+  };
+  for (const auto& c : kCases) {
+    std::string bytes = BuildDbf(PeopleTable());
+    c.damage(bytes);
+    const std::string path = MakeTempFolder() + "/damaged.dbf";
+    WriteFileBytes(path, bytes);
+    struct stat before_stat;
+    ASSERT_EQ(0, ::stat(path.c_str(), &before_stat));
+
+    std::unique_ptr<TDbf_File> table;
+    EXPECT_EQ(TableOpen::kDamaged, TDbf_File::Open(path, &table)) << c.what;
+    EXPECT_FALSE(table) << c.what;
+
+    struct stat after_stat;
+    ASSERT_EQ(0, ::stat(path.c_str(), &after_stat));
+    EXPECT_EQ(bytes, ReadFileBytes(path)) << c.what;
+    EXPECT_EQ(before_stat.st_mtim.tv_sec, after_stat.st_mtim.tv_sec) << c.what;
+    EXPECT_EQ(before_stat.st_mtim.tv_nsec, after_stat.st_mtim.tv_nsec) << c.what;
+  }
+}
+
+TEST(DbfFileTest, AWellFormedTableIsNeverRefused) {
+  DbfTable no_fields;
+  no_fields.records = {{{}}};
+  no_fields.end_of_file_byte = false;
+  DbfTable extra_trailing = PeopleTable();
+  extra_trailing.header_ending = std::string("\r\0", 2);
+  for (const DbfTable& source : {no_fields, extra_trailing}) {
+    std::unique_ptr<TDbf_File> table = OpenBytes(BuildDbf(source));
+    EXPECT_TRUE(table);
+  }
+}
+
+TEST(DbfFileTest, AMissingFileCannotBeOpened) {
+  std::unique_ptr<TDbf_File> table;
+  EXPECT_EQ(TableOpen::kCannotOpen, TDbf_File::Open(MakeTempFolder() + "/none.dbf", &table));
+  EXPECT_EQ(TableOpen::kCannotOpen, TDbf_File::Open(MakeTempFolder(), &table)) << "a directory";
+  EXPECT_FALSE(table);
+}
+
+}  // namespace
+}  // namespace zelvor
