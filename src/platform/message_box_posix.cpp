@@ -8,7 +8,7 @@
 namespace zelvor {
 
 void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon) {
-  std::string shown = Utf8FromCp1251(caption) + "\n";
+  std::string shown = std::string(caption) + "\n";
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     shown += text[i];

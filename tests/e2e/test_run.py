@@ -1,0 +1,122 @@
+"""End-to-end runs of the built program: command line, report, output path,
+saving, and what the user sees on each path."""
+import os
+import re
+import stat
+import unittest
+from pathlib import Path
+
+from declaration_check import mask_fill_dates, xmllint_problems
+from zelvor_runner import Workspace, make_runner
+
+EXPECTED = Path(__file__).parent / "expected"
+USAGE_TEXT = ("Утилита формирования XML-файла с отчетом 1ДФ\n"
+              "по созданному ранее DBF-отчету.\n"
+              "Формат вызова:\n"
+              "   zelvor.exe rep.dbf rep.xml\n")
+
+
+def file_state(path):
+    """Bytes and modification time: what 'untouched' means for a report."""
+    info = os.stat(path)
+    return Path(path).read_bytes(), info.st_mtime_ns
+
+
+class RunTest(unittest.TestCase):
+    def setUp(self):
+        self.runner = make_runner()
+        self.workspace = Workspace()
+        self.addCleanup(self.workspace.remove)
+
+    def assertMessage(self, outcome, caption, text):
+        self.assertEqual(1, len(outcome.messages), outcome.messages)
+        self.assertEqual(caption, outcome.messages[0].caption)
+        self.assertEqual(text, outcome.messages[0].text.rstrip("\n"))
+
+    def assertNothingWritten(self):
+        self.assertEqual([], self.workspace.declarations())
+
+    def assertSampleDeclaration(self, path):
+        self.assertEqual("", xmllint_problems(path))
+        written = path.read_bytes()
+        expected = (EXPECTED / "sample.xml").read_bytes()
+        self.assertEqual(expected, mask_fill_dates(written))
+        self.assertRegex(written, rb"<D_FILL>\d{8}</D_FILL>")
+
+    def test_without_arguments_shows_the_usage_message_only(self):
+        report_before = file_state(self.workspace.report)
+        outcome = self.runner.run(self.workspace, [])
+        self.assertEqual(0, outcome.status)
+        self.assertMessage(outcome, "Zelvor 1.10", USAGE_TEXT.rstrip("\n"))
+        self.assertNothingWritten()
+        self.assertEqual(report_before, file_state(self.workspace.report))
+
+    def test_a_missing_report_is_a_fatal_error(self):
+        outcome = self.runner.run(self.workspace, [self.workspace.root / "none.dbf"])
+        self.assertEqual(0, outcome.status)
+        self.assertMessage(outcome, "Fatal error", "Can't open DBF file!")
+        self.assertNothingWritten()
+
+    def test_a_damaged_report_is_refused_and_left_untouched(self):
+        damaged = bytearray(self.workspace.report.read_bytes())
+        damaged[4] = 200  # more records than the file holds
+        self.workspace.report.write_bytes(bytes(damaged))
+        report_before = file_state(self.workspace.report)
+        outcome = self.runner.run(self.workspace, [self.workspace.report])
+        self.assertEqual(0, outcome.status)
+        self.assertMessage(outcome, "Fatal error", "Invalid DBF file!")
+        self.assertNothingWritten()
+        self.assertEqual(report_before, file_state(self.workspace.report))
+
+    def test_the_default_path_is_the_import_folder_in_any_letter_case(self):
+        # The folder is OPZ/xml on disk; the program asks for C:\opz\xml\.
+        report_bytes = self.workspace.report.read_bytes()
+        outcome = self.runner.run(self.workspace, [self.workspace.report])
+        self.assertEqual(0, outcome.status)
+        self.assertEqual([], outcome.messages)
+        [declaration] = self.workspace.declarations()
+        self.assertRegex(declaration.name, r"^\d{4}_\d{2}_\d{2}_\d{6}\.xml$")
+        self.assertSampleDeclaration(declaration)
+        self.assertEqual(report_bytes, self.workspace.report.read_bytes(),
+                         "a header with one terminator byte is written back as it was")
+
+    def test_argument_two_is_used_unchanged_and_replaces_a_file(self):
+        target = self.workspace.root / "declaration"  # no ending added
+        target.write_bytes(b"old content that is longer than nothing" * 1000)
+        outcome = self.runner.run(self.workspace, [self.workspace.report, target, "ignored"])
+        self.assertEqual(0, outcome.status)
+        self.assertEqual([], outcome.messages)
+        self.assertSampleDeclaration(target)
+        self.assertNothingWritten()
+
+    def test_relative_paths_are_taken_from_the_current_folder(self):
+        outcome = self.runner.run(self.workspace, ["report.dbf", "out.xml"], cwd=self.workspace.root)
+        self.assertEqual(0, outcome.status)
+        self.assertSampleDeclaration(self.workspace.root / "out.xml")
+
+    def test_a_declaration_that_cannot_be_saved_stops_the_run(self):
+        cases = [self.workspace.root / "missing" / "out.xml", self.workspace.root]
+        if os.path.exists("/dev/full"):
+            cases.append(Path("/dev/full"))
+        for target in cases:
+            with self.subTest(target=str(target)):
+                report_before = file_state(self.workspace.report)
+                outcome = self.runner.run(self.workspace, [self.workspace.report, target])
+                self.assertEqual(1, outcome.status)
+                self.assertMessage(outcome, "Ошибка", f"Не могу сохранить файл {target}.")
+                self.assertEqual(report_before, file_state(self.workspace.report))
+        if os.path.exists("/dev/full"):
+            self.assertTrue(stat.S_ISCHR(os.stat("/dev/full").st_mode), "/dev/full is kept")
+
+    def test_without_the_import_folder_the_default_save_fails(self):
+        (self.workspace.import_folder).rmdir()
+        outcome = self.runner.run(self.workspace, [self.workspace.report])
+        self.assertEqual(1, outcome.status)
+        self.assertEqual("Ошибка", outcome.messages[0].caption)
+        self.assertRegex(outcome.messages[0].text,
+                         re.compile(r"^Не могу сохранить файл C:\\opz\\xml\\\d{4}_\d{2}_\d{2}_\d{6}\.xml\.$",
+                                    re.M))
+
+
+if __name__ == "__main__":
+    unittest.main()

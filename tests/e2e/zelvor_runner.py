@@ -1,0 +1,84 @@
+"""Runs the built Zelvor against files in a temporary drive C.
+
+A runner starts the program with arguments, lets it see a drive C folder,
+and reports what the user would see: the exit status and every message box
+(caption and text, as str). ZELVOR_BINARY names the Linux build.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+from dataclasses import dataclass, field
+from pathlib import Path
+
+REPOSITORY = Path(__file__).resolve().parents[2]
+SAMPLE = REPOSITORY / "sample"
+TIMEOUT_SECONDS = 30
+
+
+@dataclass
+class Message:
+    caption: str
+    text: str  # lines ended by LF
+
+
+@dataclass
+class Outcome:
+    status: int
+    messages: list = field(default_factory=list)
+
+
+class Workspace:
+    """A temporary folder holding a drive C (with OPZ's files from the sample
+    and the import folder OPZ/xml) and a copy of the sample report."""
+
+    def __init__(self):
+        self.root = Path(tempfile.mkdtemp(prefix="zelvor-e2e."))
+        self.drive_c = self.root / "drive_c"
+        shutil.copytree(SAMPLE / "drive_c", self.drive_c)
+        (self.drive_c / "OPZ" / "xml").mkdir(parents=True)
+        self.report = self.root / "report.dbf"
+        shutil.copyfile(SAMPLE / "report.dbf", self.report)
+
+    @property
+    def import_folder(self):
+        return self.drive_c / "OPZ" / "xml"
+
+    def declarations(self):
+        return sorted(self.import_folder.glob("*"))
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class LinuxRunner:
+    """The Linux build: message boxes are the caption and text on stderr."""
+
+    name = "linux"
+
+    def __init__(self, binary=None):
+        self.binary = binary or os.environ.get("ZELVOR_BINARY", str(REPOSITORY / "build" / "zelvor"))
+
+    def run(self, workspace, arguments, cwd=None):
+        environment = dict(os.environ, ZELVOR_DRIVE_C=str(workspace.drive_c))
+        completed = subprocess.run(
+            [self.binary, *[str(a) for a in arguments]],
+            cwd=cwd or workspace.root, env=environment, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
+        assert completed.stdout == b"", "Zelvor writes nothing to standard output"
+        return Outcome(completed.returncode, self._messages(completed.stderr.decode("utf-8")))
+
+    @staticmethod
+    def _messages(stderr):
+        if not stderr:
+            return []
+        caption, _, text = stderr.partition("\n")
+        return [Message(caption, text)]
+
+
+def make_runner():
+    """The runner that ZELVOR_RUNNER names (linux by default)."""
+    kind = os.environ.get("ZELVOR_RUNNER", "linux")
+    if kind == "linux":
+        return LinuxRunner()
+    raise ValueError(f"unknown runner {kind}")
