@@ -54,11 +54,37 @@ end_to_end_tests() {
   ZELVOR_BINARY="$PWD/build/zelvor" python3 -m unittest discover -s tests/e2e -p 'test_*.py'
 }
 
+# The whole unit and end-to-end suite once more, built with AddressSanitizer
+# and UndefinedBehaviorSanitizer. Every report stops the process with status
+# 86 and is kept under build-asan/sanitizer-reports; any report fails the stage.
+sanitized_suite() {
+  local reports="$PWD/build-asan/sanitizer-reports"
+  local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null &&
+    cmake --build build-asan || return 1
+  rm -rf "$reports" && mkdir -p "$reports"
+  local status=0
+  (
+    export ASAN_OPTIONS="exitcode=86:detect_leaks=1:log_path=$reports/asan"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86:log_path=$reports/ubsan"
+    ctest --test-dir build-asan --output-on-failure --timeout 300 &&
+      ZELVOR_BINARY="$PWD/build-asan/zelvor" python3 -m unittest discover -s tests/e2e -p 'test_*.py'
+  ) || status=1
+  if [ -n "$(ls -A "$reports")" ]; then
+    echo "sanitizer reports:"
+    cat "$reports"/*
+    status=1
+  fi
+  return "$status"
+}
+
 install_missing_packages
 stage "build (Linux)" build_linux
 if [ "$FAILED" -eq 0 ]; then
   stage "unit tests" unit_tests
   stage "end-to-end tests (Linux)" end_to_end_tests
+  stage "unit and end-to-end tests under ASan+UBSan" sanitized_suite
 fi
 
 echo
