@@ -5,7 +5,7 @@ set -uo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages the build and the tests need.
-PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3)
+PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3 clang-14 libclang-rt-14-dev)
 
 install_missing_packages() {
   local missing=()
@@ -85,6 +85,7 @@ if [ "$FAILED" -eq 0 ]; then
   stage "unit tests" unit_tests
   stage "end-to-end tests (Linux)" end_to_end_tests
   stage "unit and end-to-end tests under ASan+UBSan" sanitized_suite
+  stage "fuzzing (${ZELVOR_FUZZ_SECONDS:-60}s per target)" fuzz/run_fuzz_targets.sh
 fi
 
 echo

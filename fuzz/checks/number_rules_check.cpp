@@ -1,0 +1,134 @@
+#include "checks/number_rules_check.h"
+
+#include <locale.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "text/number_text.h"
+
+namespace zelvor {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal number at the start of |text| as the numeric fields write it:
+// blanks and control codes 9 to 13 skipped, a sign, digits with at most one
+// full stop, then an exponent when a digit follows its letter and sign.
+// Empty when there is no digit.
+std::string DecimalPrefix(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= 9 && text[i] <= 13))) ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  bool point = false, digit = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '.' && !point) {
+      point = true;
+    } else if (IsDigit(text[i])) {
+      digit = true;
+    } else {
+      break;
+    }
+    number += text[i];
+  }
+  if (!digit) return "";
+  std::size_t j = i;
+  if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
+    ++j;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      number += text.substr(i, j - i);
+    }
+  }
+  return number;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string Printed(double x, const char* format) {
+  std::vector<char> buffer(512);
+  std::snprintf(buffer.data(), buffer.size(), format, x);
+  return buffer.data();
+}
+
+// Digits, a full stop and two digits, after an optional minus sign.
+bool IsTwoDecimalForm(const std::string& text) {
+  std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const std::size_t digits_start = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  return i > digits_start && i + 3 == text.size() && text[i] == '.' && IsDigit(text[i + 1]) &&
+         IsDigit(text[i + 2]);
+}
+
+std::string CheckTwoDecimals(double x) {
+  const std::string text = TwoDecimalText(x);
+  if (!std::isfinite(x)) return "";  // no rule; it only has to come back
+  if (std::fabs(x) < 1e17) {
+    const std::string expected = Printed(x, "%.2f");
+    if (text == expected) return "";
+    return "TwoDecimalText(" + Printed(x, "%a") + ") is \"" + text + "\", printf gives \"" +
+           expected + "\"";
+  }
+  // Beyond 10^17 every double is whole: its digits and ".00".
+  if (IsTwoDecimalForm(text) && SameBits(std::strtod(text.c_str(), nullptr), x) &&
+      text.compare(text.size() - 3, 3, ".00") == 0) {
+    return "";
+  }
+  return "TwoDecimalText(" + Printed(x, "%a") + ") is \"" + text + "\"";
+}
+
+std::string CheckIntegerText(double x) {
+  const int32_t whole = TruncateToInt32(x);
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%i", whole);
+  if (IntegerText(whole) == expected) return "";
+  return "IntegerText(" + std::string(expected) + ") is \"" + IntegerText(whole) + "\"";
+}
+
+// The "C" locale for this thread while it lives, so that strtod and printf
+// take and write the full stop whatever the process's locale.
+class CLocaleScope {
+ public:
+  CLocaleScope() : previous_(uselocale(CLocale())) {}
+  ~CLocaleScope() { uselocale(previous_); }
+
+ private:
+  static locale_t CLocale() {
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c_locale;
+  }
+  locale_t previous_;
+};
+
+}  // namespace
+
+std::string CheckNumberRules(std::string_view bytes) {
+  const CLocaleScope c_locale;
+  const std::string prefix = DecimalPrefix(bytes);
+  const double expected = prefix.empty() ? 0.0 : std::strtod(prefix.c_str(), nullptr);
+  const double value = NumberText(bytes);
+  if (!SameBits(value, expected)) {
+    return "NumberText of \"" + std::string(bytes) + "\" is " + Printed(value, "%a") +
+           ", strtod of \"" + prefix + "\" gives " + Printed(expected, "%a");
+  }
+
+  std::vector<double> values = {value, value / 100, std::nearbyint(value * 100) / 100 + 0.005};
+  if (bytes.size() >= sizeof(double)) {
+    double raw;
+    std::memcpy(&raw, bytes.data(), sizeof raw);
+    values.push_back(raw);
+  }
+  for (double x : values) {
+    if (std::string problem = CheckTwoDecimals(x); !problem.empty()) return problem;
+    if (std::string problem = CheckIntegerText(x); !problem.empty()) return problem;
+  }
+  return "";
+}
+
+}  // namespace zelvor
