@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 SECONDS_PER_TARGET=${ZELVOR_FUZZ_SECONDS:-60}
 BUILD=build-fuzz
-ALL_TARGETS=(dbf_table number_rules)
+ALL_TARGETS=(dbf_table host_files number_rules)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=("${ALL_TARGETS[@]}")
 
@@ -18,6 +18,7 @@ TARGETS=("$@")
 seeds() {
   case $1 in
     dbf_table) echo tests/fixtures/dbf-corpus sample/report.dbf ;;
+    host_files) echo sample/drive_c/OPZ/spr fuzz/seeds/host_files ;;
     number_rules) echo fuzz/seeds/number_rules ;;
   esac
   echo "tests/fixtures/fuzz-regressions/$1"
@@ -53,7 +54,7 @@ for target in "${TARGETS[@]}"; do
   "$BUILD/fuzz/${target}_fuzzer" -max_total_time="$SECONDS_PER_TARGET" -timeout=30 $(options "$target") \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seed_folder" >"$log" 2>&1
   status=$?
-  grep -E '^#[0-9]+ +DONE|^stat::number_of_executed_units|^stat::peak_rss_mb' "$log"
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::peak_rss_mb' "$log"
   if [ "$status" -ne 0 ] || [ -n "$(ls -A "$findings")" ]; then
     echo "!! $target: finding (exit status $status), input in $findings; log $log:"
     tail -n 60 "$log"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "checks/dbf_table_check.h"
+#include "checks/host_files_check.h"
 #include "checks/number_rules_check.h"
 #include "checks/scratch_file.h"
 #include "support/dbf_builder.h"
@@ -67,6 +68,14 @@ TEST(FuzzReplayTest, DbfTableCheckHoldsForDamagedTables) {
   for (const std::string& bytes : damaged) {
     EXPECT_EQ("", CheckDbfTable(bytes, scratch)) << bytes.size() << " bytes";
   }
+  std::remove(scratch.c_str());
+}
+
+TEST(FuzzReplayTest, HostFilesCheckHoldsForSeedsAndPastFindings) {
+  const std::string scratch = ScratchPath("replay-host.xml");
+  ReplayOver({kRepository / "sample/drive_c/OPZ/spr", kRepository / "fuzz/seeds/host_files",
+              kRegressions / "host_files"},
+             [&](const std::string& bytes) { return CheckHostFiles(bytes, scratch); });
   std::remove(scratch.c_str());
 }
 
