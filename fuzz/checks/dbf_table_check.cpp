@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checks/dbf_table_model.h"
+#include "checks/declaration_check.h"
 #include "checks/scratch_file.h"
 #include "dbf/dbf_file.h"
 #include "text/number_text.h"
@@ -185,6 +186,7 @@ std::string CheckDbfTable(std::string_view bytes, const std::string& scratch_pat
   if (opened != TableOpen::kOpened || !table) return "a sound table was refused";
 
   if (std::string problem = CheckReads(*table, *model); !problem.empty()) return problem;
+  if (std::string problem = CheckDeclarationOf(*table, *model); !problem.empty()) return problem;
   table.reset();  // the write-back
   const std::string written_back = model->AfterWriteBack();
   if (std::string problem = CheckFileHolds(scratch_path, written_back, "after the write-back");

@@ -3,8 +3,10 @@
 // range, a negative record count, records past the end) and leaves them as
 // they were; every field of every record of an accepted table reads as its
 // bytes say, at every capacity, by index and by name; indices out of range
-// fail and change nothing; and the write-back gives the file back with its
-// length, differing at most in the header terminator it normalises.
+// fail and change nothing; the declaration composed from it carries exactly
+// the cells and totals its records give (checks/declaration_check.h); and the
+// write-back gives the file back with its length, differing at most in the
+// header terminator it normalises.
 #ifndef ZELVOR_CHECKS_DBF_TABLE_CHECK_H_
 #define ZELVOR_CHECKS_DBF_TABLE_CHECK_H_
 
