@@ -1,0 +1,216 @@
+"""End-to-end runs on bad input: reports that are no table or a damaged one,
+declarations that cannot be written, host files that hold nothing useful.
+Each run ends with its message and exit status, leaves no half declaration,
+and leaves the report exactly as it was unless the run succeeded."""
+import os
+import random
+import stat
+import struct
+import sys
+import unittest
+from pathlib import Path
+
+from declaration_check import xmllint_problems
+from test_host_data import CAPTION as HOST_CAPTION, MESSAGE_4, directory
+from test_run import file_state
+from zelvor_runner import LinuxRunner, Workspace, make_runner
+
+FATAL = "Fatal error"
+CANNOT_OPEN = "Can't open DBF file!"
+INVALID = "Invalid DBF file!"
+SAVE_CAPTION = "Ошибка"
+AN_HOUR_AGO_NS = 3600 * 10**9
+BEYOND_SIGNED_32_BITS = 3 * 2**30  # 3 GiB
+
+
+def garbage(size, seed):
+    """The same binary garbage on every run: any byte, zero bytes and
+    ill-formed UTF-8 included."""
+    return random.Random(seed).randbytes(size)
+
+
+def with_field(report, offset, fmt, value):
+    damaged = bytearray(report)
+    struct.pack_into(fmt, damaged, offset, value)
+    return bytes(damaged)
+
+
+class FaultTest(unittest.TestCase):
+    def setUp(self):
+        self.runner = make_runner()
+        self.workspace = Workspace()
+        self.addCleanup(self.workspace.remove)
+        self.age_report()
+
+    def age_report(self):
+        """An old modification time, so that any rewrite of the report shows."""
+        stamp = os.stat(self.workspace.report).st_mtime_ns - AN_HOUR_AGO_NS
+        os.utime(self.workspace.report, ns=(stamp, stamp))
+
+    def run_zelvor(self, *arguments, runner=None):
+        return (runner or self.runner).run(self.workspace, [self.workspace.report, *arguments])
+
+    def assertOneMessage(self, outcome, status, caption, text):
+        self.assertEqual(status, outcome.status)
+        self.assertEqual(1, len(outcome.messages), outcome.messages)
+        self.assertEqual(caption, outcome.messages[0].caption)
+        self.assertEqual(text, outcome.messages[0].text.rstrip("\n"))
+
+    def assertNoDeclaration(self):
+        self.assertEqual([], self.workspace.declarations())
+
+
+class ReportFaultTest(FaultTest):
+    def test_a_report_that_is_a_folder_cannot_be_opened(self):
+        self.workspace.report.unlink()
+        self.workspace.report.mkdir()
+        outcome = self.run_zelvor()
+        self.assertOneMessage(outcome, 0, FATAL, CANNOT_OPEN)
+        self.assertNoDeclaration()
+        self.assertEqual([], list(self.workspace.report.iterdir()))
+
+    def test_a_report_whose_file_has_vanished_behind_its_link_is_not_created(self):
+        target = self.workspace.root / "vanished.dbf"
+        self.workspace.report.unlink()
+        self.workspace.report.symlink_to(target)
+        outcome = self.run_zelvor()
+        self.assertOneMessage(outcome, 0, FATAL, CANNOT_OPEN)
+        self.assertNoDeclaration()
+        self.assertFalse(target.exists(), "opening never creates the report")
+
+    def test_every_kind_of_damaged_report_is_refused_and_left_untouched(self):
+        sound = self.workspace.report.read_bytes()
+        records, header_length, record_length = struct.unpack_from("<iHH", sound, 4)
+        cases = {
+            "empty": b"",
+            "shorter than 32 bytes": sound[:31],
+            "header length 0": with_field(sound, 8, "<H", 0),
+            "header length 31": with_field(sound, 8, "<H", 31),
+            "header length 32768 (negative)": with_field(sound, 8, "<H", 0x8000),
+            "header length beyond the end": with_field(sound, 8, "<H", len(sound) + 1),
+            "record length 0": with_field(sound, 10, "<H", 0),
+            "record length 32768 (negative)": with_field(sound, 10, "<H", 0x8000),
+            "record length 65535 (negative)": with_field(sound, 10, "<H", 0xFFFF),
+            "record count -1": with_field(sound, 4, "<i", -1),
+            "record count -2^31": with_field(sound, 4, "<i", -2**31),
+            "one record more than the file holds": with_field(sound, 4, "<i", records + 1),
+            "last record cut short": sound[:header_length + records * record_length - 1],
+        }
+        for what, content in cases.items():
+            with self.subTest(what):
+                self.workspace.report.write_bytes(content)
+                self.age_report()
+                report_before = file_state(self.workspace.report)
+                outcome = self.run_zelvor()
+                self.assertOneMessage(outcome, 0, FATAL, INVALID)
+                self.assertNoDeclaration()
+                self.assertEqual(report_before, file_state(self.workspace.report))
+
+    def test_a_report_beyond_2_gib_is_refused_untouched(self):
+        head = self.workspace.report.read_bytes()[:64]
+        with open(self.workspace.report, "r+b") as report:
+            report.truncate(BEYOND_SIGNED_32_BITS)  # sparse: costs no disk
+        self.age_report()
+        before = os.stat(self.workspace.report)
+        if before.st_blocks * 512 > 2**20:
+            self.skipTest("this file system does not keep sparse files")
+        outcome = self.run_zelvor()
+        self.assertOneMessage(outcome, 0, FATAL, INVALID)
+        self.assertNoDeclaration()
+        after = os.stat(self.workspace.report)
+        self.assertEqual((before.st_size, before.st_mtime_ns), (after.st_size, after.st_mtime_ns))
+        with open(self.workspace.report, "rb") as report:
+            self.assertEqual(head, report.read(64))
+
+
+class DeclarationFaultTest(FaultTest):
+    """The folder missing, a directory and /dev/full are in test_run; here the
+    cases that could leave half a declaration behind."""
+
+    @unittest.skipIf(hasattr(os, "geteuid") and os.geteuid() == 0,
+                     "root writes into any folder")
+    def test_a_folder_without_write_permission(self):
+        folder = self.workspace.root / "locked"
+        folder.mkdir()
+        folder.chmod(stat.S_IRUSR | stat.S_IXUSR)
+        self.addCleanup(folder.chmod, stat.S_IRWXU)
+        target = folder / "out.xml"
+        report_before = file_state(self.workspace.report)
+        outcome = self.run_zelvor(target)
+        self.assertOneMessage(outcome, 1, SAVE_CAPTION, f"Не могу сохранить файл {target}.")
+        self.assertEqual([], list(folder.iterdir()))
+        self.assertEqual(report_before, file_state(self.workspace.report))
+
+    def test_a_write_that_fails_halfway_leaves_no_half_declaration(self):
+        if self.runner.name != "linux":
+            self.skipTest("the file size limit is set for the Linux build")
+        # The disk "fills" after 1 KiB: the declaration's first write is cut
+        # short, the next one fails.
+        wrapper = self.workspace.root / "limited"
+        wrapper.write_text(
+            f"#!{sys.executable}\n"
+            "import os, resource, signal, sys\n"
+            "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
+            "resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))\n"
+            "os.execv(sys.argv[1], sys.argv[1:])\n")
+        wrapper.chmod(stat.S_IRWXU)
+        runner = LinuxRunner(binary=str(wrapper))
+        binary = self.runner.binary
+        target = self.workspace.root / "out.xml"
+        for what, existing in (("a new file", None), ("an existing file", b"old declaration")):
+            with self.subTest(what):
+                if existing is not None:
+                    target.write_bytes(existing)
+                report_before = file_state(self.workspace.report)
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
+                self.assertOneMessage(outcome, 1, SAVE_CAPTION, f"Не могу сохранить файл {target}.")
+                self.assertFalse(target.exists(), "no half declaration is left")
+                self.assertEqual(report_before, file_state(self.workspace.report))
+
+
+class HostFileFaultTest(FaultTest):
+    """Missing host files and folders in their place are in test_host_data;
+    here files that load but hold nothing useful."""
+
+    def setUp(self):
+        super().setUp()
+        spr = self.workspace.drive_c / "OPZ" / "spr"
+        self.settings = spr / "SETTINGS.XML"
+        self.directory = spr / "spr_sti.xml"
+
+    def assertStopsWithMessage4(self):
+        report_before = file_state(self.workspace.report)
+        outcome = self.run_zelvor()
+        self.assertOneMessage(outcome, 0, HOST_CAPTION, MESSAGE_4)
+        self.assertNoDeclaration()
+        self.assertEqual(report_before, file_state(self.workspace.report))
+
+    def test_an_empty_or_garbage_host_file_finds_no_tax_office(self):
+        settings, directory_bytes = self.settings.read_bytes(), self.directory.read_bytes()
+        cases = [
+            (self.settings, b"", "empty settings"),
+            (self.settings, garbage(4096, 1), "garbage settings"),
+            (self.directory, b"", "empty directory"),
+            (self.directory, garbage(4096, 2), "garbage directory"),
+            (self.directory, garbage(4096, 3).replace(b"\0", b""), "garbage directory without zero bytes"),
+        ]
+        for path, content, what in cases:
+            with self.subTest(what):
+                self.settings.write_bytes(settings)
+                self.directory.write_bytes(directory_bytes)
+                path.write_bytes(content)
+                self.assertStopsWithMessage4()
+
+    def test_garbage_around_the_office_entry_still_gives_a_declaration(self):
+        noise = garbage(2048, 4).replace(b"\0", b"").replace(b"<", b"").replace(b"\r", b"")
+        self.directory.write_bytes(noise + b"\r\n" + directory(
+            "<C_STI>2650</C_STI>", "<NAME_STI>Office</NAME_STI>") + noise)
+        outcome = self.run_zelvor()
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        [declaration] = self.workspace.declarations()
+        self.assertEqual("", xmllint_problems(declaration))
+        self.assertIn(b"\t\t<HSTI>Office</HSTI>\r\n", declaration.read_bytes())
+
+
+if __name__ == "__main__":
+    unittest.main()
