@@ -41,11 +41,16 @@ std::vector<int32_t> ReadRowNumbers(TDbf_File& table) {
 
 // Makes room in |work_list| for the cells of |table_rows| rows at a typical
 // length (a value of a dozen characters), so that the list is not copied as
-// it grows. Room reserved and left unused is never touched.
-void ReserveCellLines(WorkList& work_list, std::size_t table_rows) {
+// it grows. Only the columns that |table| has get room: a column it lacks
+// gives no cells, and a large table without the report's columns must not
+// ask for memory it never uses. Room reserved and left unused is never
+// touched.
+void ReserveCellLines(WorkList& work_list, const TDbf_File& table, std::size_t table_rows) {
   std::size_t bytes = 0, columns = 0;
-  for (; !kColumnMap.columns[columns].empty(); ++columns) {
-    const std::size_t element_bytes = 2 * kColumnMap.elements[columns].size();
+  for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
+    if (table.FindField(kColumnMap.columns[c]) < 0) continue;
+    ++columns;
+    const std::size_t element_bytes = 2 * kColumnMap.elements[c].size();
     bytes += kCellLineFixedBytes + element_bytes + kTypicalRowAndValueBytes;
   }
   work_list.Reserve(bytes * table_rows, columns * table_rows);
@@ -63,8 +68,8 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
     ++table_rows;
     result.highest_row_number = std::max(result.highest_row_number, row);
   }
-  ReserveCellLines(work_list, table_rows);
-  result.tin_list.Reserve(table_rows);
+  ReserveCellLines(work_list, table, table_rows);
+  if (table.FindField("TIN") >= 0) result.tin_list.Reserve(table_rows);
 
   std::string text;
   text.reserve(kFieldTextCapacity);

@@ -29,6 +29,27 @@ def garbage(size, seed):
     return random.Random(seed).randbytes(size)
 
 
+def is_sanitized(binary):
+    """A sanitizer build maps terabytes of shadow memory: no address-space
+    limit can be set for it."""
+    return b"__asan_init" in Path(binary).read_bytes()
+
+
+def limited_runner(workspace, limit, value):
+    """A Linux runner whose Zelvor runs with the resource |limit| (a name in
+    the resource module) set to |value|; a file size limit fails the write
+    that crosses it instead of ending the process."""
+    wrapper = workspace.root / f"limited_{limit}"
+    wrapper.write_text(
+        f"#!{sys.executable}\n"
+        "import os, resource, signal, sys\n"
+        "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
+        f"resource.setrlimit(resource.{limit}, ({value}, {value}))\n"
+        "os.execv(sys.argv[1], sys.argv[1:])\n")
+    wrapper.chmod(stat.S_IRWXU)
+    return LinuxRunner(binary=str(wrapper))
+
+
 def with_field(report, offset, fmt, value):
     damaged = bytearray(report)
     struct.pack_into(fmt, damaged, offset, value)
@@ -122,6 +143,24 @@ class ReportFaultTest(FaultTest):
         with open(self.workspace.report, "rb") as report:
             self.assertEqual(head, report.read(64))
 
+    def test_a_large_table_without_the_report_columns_converts_in_little_memory(self):
+        # A million one-byte records and no fields: a sound table, 1 MB on
+        # disk, that gives no cells. Its conversion must not ask for memory
+        # by the number of records times the report's ten columns.
+        if self.runner.name != "linux" or is_sanitized(self.runner.binary):
+            self.skipTest("the address-space limit is set for the plain Linux build")
+        records = 1_000_000
+        header = bytearray(32)
+        header[0] = 3
+        struct.pack_into("<iHH", header, 4, records, 33, 1)
+        self.workspace.report.write_bytes(bytes(header) + b"\r" + b" " * records + b"\x1a")
+        runner = limited_runner(self.workspace, "RLIMIT_AS", 512 * 2**20)
+        target = self.workspace.root / "out.xml"
+        outcome = runner.run(self.workspace, [self.runner.binary, self.workspace.report, target])
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertEqual("", xmllint_problems(target))
+        self.assertNotIn(b"ROWNUM", target.read_bytes())
+
 
 class DeclarationFaultTest(FaultTest):
     """The folder missing, a directory and /dev/full are in test_run; here the
@@ -146,15 +185,7 @@ class DeclarationFaultTest(FaultTest):
             self.skipTest("the file size limit is set for the Linux build")
         # The disk "fills" after 1 KiB: the declaration's first write is cut
         # short, the next one fails.
-        wrapper = self.workspace.root / "limited"
-        wrapper.write_text(
-            f"#!{sys.executable}\n"
-            "import os, resource, signal, sys\n"
-            "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
-            "resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))\n"
-            "os.execv(sys.argv[1], sys.argv[1:])\n")
-        wrapper.chmod(stat.S_IRWXU)
-        runner = LinuxRunner(binary=str(wrapper))
+        runner = limited_runner(self.workspace, "RLIMIT_FSIZE", 1024)
         binary = self.runner.binary
         target = self.workspace.root / "out.xml"
         for what, existing in (("a new file", None), ("an existing file", b"old declaration")):
