@@ -5,7 +5,7 @@ set -uo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages the build and the tests need.
-PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3)
+PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3 shapelib dbview time)
 
 install_missing_packages() {
   local missing=()
@@ -54,11 +54,15 @@ end_to_end_tests() {
   ZELVOR_BINARY="$PWD/build/zelvor" python3 -m unittest discover -s tests/e2e -p 'test_*.py'
 }
 
+# The benchmark at its smallest size, once: it must run and print its table.
+benchmark_smoke() { bench/run.sh --smoke; }
+
 install_missing_packages
 stage "build (Linux)" build_linux
 if [ "$FAILED" -eq 0 ]; then
   stage "unit tests" unit_tests
   stage "end-to-end tests (Linux)" end_to_end_tests
+  stage "benchmark (smoke, 1,000 rows)" benchmark_smoke
 fi
 
 echo
