@@ -7,6 +7,7 @@
 #include "app/usage_message.h"
 #include "dbf/dbf_file.h"
 #include "declaration/declaration_layout.h"
+#include "host/host_data.h"
 #include "host/host_settings.h"
 #include "platform/clock.h"
 #include "text/work_list.h"
@@ -37,6 +38,7 @@ int Run(const std::vector<std::string>& arguments) {
   }
   WorkList work_list;
   HostSettings host;
+  if (!ReadHostData(work_list, &host)) return 0;  // the report is not opened
 
   std::unique_ptr<TDbf_File> report = OpenReportOrStop(arguments[1]);
   AppendDeclarationHead(work_list, host, *report);
