@@ -1,6 +1,7 @@
 #include "text/work_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zelvor {
 
@@ -12,9 +13,30 @@ std::string_view WorkList::At(std::size_t index) const {
 void WorkList::Append(std::string_view line) { AppendJoined({line}); }
 
 void WorkList::AppendJoined(std::initializer_list<std::string_view> pieces) {
-  for (std::string_view piece : pieces) text_.append(piece);
-  line_ends_.push_back(text_.size());
-  text_.append("\r\n");
+  // One size check and plain copies: a declaration appends a million lines.
+  std::size_t length = 0;
+  for (std::string_view piece : pieces) length += piece.size();
+  const std::size_t start = text_.size();
+  const std::size_t size = start + length + 2;
+  // A piece may lie within text_, so the text moves only after the copies.
+  std::string grown;
+  const bool grow = size > text_.capacity();
+  if (grow) {
+    grown.reserve(std::max(size, 2 * text_.capacity()));
+    grown.append(text_);
+  }
+  std::string& target = grow ? grown : text_;
+  target.resize(size);
+  char* out = target.data() + start;
+  for (std::string_view piece : pieces) {
+    if (piece.empty()) continue;
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  }
+  out[0] = '\r';
+  out[1] = '\n';
+  if (grow) text_.swap(grown);
+  line_ends_.push_back(start + length);
 }
 
 void WorkList::Clear() {
