@@ -7,6 +7,8 @@
 #include "app/usage_message.h"
 #include "dbf/dbf_file.h"
 #include "declaration/declaration_layout.h"
+#include "declaration/table_cells.h"
+#include "host/host_data.h"
 #include "host/host_settings.h"
 #include "platform/clock.h"
 #include "text/work_list.h"
@@ -37,10 +39,13 @@ int Run(const std::vector<std::string>& arguments) {
   }
   WorkList work_list;
   HostSettings host;
+  if (!ReadHostData(work_list, &host)) return 0;  // the report is not opened
 
   std::unique_ptr<TDbf_File> report = OpenReportOrStop(arguments[1]);
   AppendDeclarationHead(work_list, host, *report);
-  AppendDeclarationClosing(work_list, host, 0, 0);
+  const TableCells cells = AppendTableCells(work_list, *report);
+  AppendTotals(work_list, *report);
+  AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
 
   const std::string path = OutputPath(arguments, ReadLocalClock());
   if (!SaveWorkList(work_list, path)) {

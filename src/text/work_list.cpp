@@ -22,6 +22,11 @@ void WorkList::Clear() {
   line_ends_.clear();
 }
 
+void WorkList::Reserve(std::size_t bytes, std::size_t lines) {
+  text_.reserve(text_.size() + bytes);
+  line_ends_.reserve(line_ends_.size() + lines);
+}
+
 void WorkList::ReplaceWithLinesOf(std::string_view text) {
   Clear();
   text = text.substr(0, text.find('\0'));

@@ -33,6 +33,10 @@ class WorkList {
 
   void Clear();
 
+  // Makes room for |bytes| more bytes of text (line ends included) and
+  // |lines| more lines, so that appending them moves nothing. Changes no line.
+  void Reserve(std::size_t bytes, std::size_t lines);
+
   // Replaces the content with the lines of |text|: CR LF, a lone CR and a
   // lone LF each end a line (LF CR ends a line, then an empty one); a break
   // at the very end adds no empty line; the text ends at its first NUL.

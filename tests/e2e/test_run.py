@@ -94,6 +94,19 @@ class RunTest(unittest.TestCase):
         self.assertEqual(0, outcome.status)
         self.assertSampleDeclaration(self.workspace.root / "out.xml")
 
+    def test_markup_in_the_report_is_escaped_in_the_declaration(self):
+        report = bytearray(self.workspace.report.read_bytes())
+        header_length = int.from_bytes(report[8:10], "little")
+        tin = header_length + 1 + 1 + 4 + 5  # record 0: flag, PERIOD, RIK, NP
+        report[tin:tin + 10] = b"A&B<C>    "
+        self.workspace.report.write_bytes(bytes(report))
+        target = self.workspace.root / "out.xml"
+        outcome = self.runner.run(self.workspace, [self.workspace.report, target])
+        self.assertEqual(0, outcome.status)
+        self.assertEqual("", xmllint_problems(target))
+        self.assertIn(b'\t\t<T1RXXXXG02 ROWNUM="1">A&amp;B&lt;C&gt;</T1RXXXXG02>\r\n',
+                      target.read_bytes())
+
     def test_a_declaration_that_cannot_be_saved_stops_the_run(self):
         cases = [self.workspace.root / "missing" / "out.xml", self.workspace.root]
         if os.path.exists("/dev/full"):

@@ -38,6 +38,7 @@ TEST(WorkListTest, SavedTextEndsEveryLineWithCrLf) {
   WorkList list;
   list.Append("<A>");
   list.AppendJoined({"\t", "<B>", "x", "</B>"});
+  list.Reserve(1000, 10);  // room only: no line changes
   list.Append("");
   EXPECT_EQ(3u, list.Count());
   EXPECT_EQ("\t<B>x</B>", list.At(1));

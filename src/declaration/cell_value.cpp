@@ -1,0 +1,66 @@
+#include "declaration/cell_value.h"
+
+#include <algorithm>
+
+#include "text/number_text.h"
+#include "text/trim.h"
+
+namespace zelvor {
+namespace {
+
+bool IsMarkup(char c) { return c == '&' || c == '<' || c == '>'; }
+
+bool IsDateElement(std::string_view element) {
+  return element == "T1RXXXXG06D" || element == "T1RXXXXG07D";
+}
+
+// A report's texts are data, not markup: the declaration stays well-formed
+// whatever a field holds.
+std::string EscapedForXml(std::string_view value) {
+  std::string escaped;
+  if (std::none_of(value.begin(), value.end(), IsMarkup)) {
+    escaped.assign(value);
+    return escaped;
+  }
+  escaped.reserve(value.size() + 16);
+  for (const char c : value) {
+    switch (c) {
+      case '&': escaped.append("&amp;"); break;
+      case '<': escaped.append("&lt;"); break;
+      case '>': escaped.append("&gt;"); break;
+      default: escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
+// Day, month, year from year, month, day: characters 7-8, 5-6, then 1-4.
+std::string DayFirstDate(std::string_view text) {
+  std::string date;
+  date.append(CharRange(text, 7, 2)).append(CharRange(text, 5, 2)).append(CharRange(text, 1, 4));
+  return date;
+}
+
+std::string NumberValue(double number) {
+  const int32_t whole = TruncateToInt32(number);
+  return number == whole ? IntegerText(whole) : TwoDecimalText(number);
+}
+
+}  // namespace
+
+std::optional<std::string> FormatCellValue(std::string_view element, double number,
+                                           std::string_view text) {
+  const bool date = IsDateElement(element);
+  const std::string_view trimmed = Trim(text);
+  if (!trimmed.empty()) return EscapedForXml(date ? DayFirstDate(trimmed) : trimmed);
+  if (date || number == kNoValue) return std::nullopt;
+
+  std::string value = NumberValue(number);  // digits, a sign and a point: nothing to escape
+  if (element == "T1RXXXXG08") {
+    if (value == "0") value = "01";
+    if (value.size() < 2) value.insert(0, 1, '0');
+  }
+  return value;
+}
+
+}  // namespace zelvor

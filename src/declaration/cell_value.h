@@ -1,0 +1,34 @@
+// The value of one table cell, made from one field reading of the report.
+#ifndef ZELVOR_DECLARATION_CELL_VALUE_H_
+#define ZELVOR_DECLARATION_CELL_VALUE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelvor {
+
+// Preset into the number before each cell reading: a number still equal to
+// it after the reading, with an empty text, means the column is missing (a
+// numeric field holding exactly this number is taken the same way).
+constexpr double kNoValue = -999999999.0;
+
+// The value of the cell |element| for a field reading of |number| and
+// |text|, or nullopt for no cell:
+// - A text that is not blank once trimmed is the value as it stands, whatever
+//   the field type; in the date columns "T1RXXXXG06D" and "T1RXXXXG07D" its
+//   characters 7-8, 5-6 and 1-4 are put in that order ("20120315" gives
+//   "15032012"; positions only, a short text gives what it has).
+// - Otherwise a date column gives no cell, and so does kNoValue.
+// - Otherwise a whole number within the signed 32-bit range gives its
+//   integer text ("1500"), any other number its two-decimal text
+//   ("1234.50"). In "T1RXXXXG08" such a value is widened to two characters:
+//   "0" becomes "01", "7" becomes "07".
+// The value is escaped for XML content: '&', '<' and '>' are written as
+// "&amp;", "&lt;" and "&gt;".
+std::optional<std::string> FormatCellValue(std::string_view element, double number,
+                                           std::string_view text);
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_DECLARATION_CELL_VALUE_H_
