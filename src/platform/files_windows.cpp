@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <io.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "text/cp1251.h"
 
@@ -51,6 +53,7 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
 
 std::FILE* OpenForUpdate(std::string_view path) { return ::_wfopen(Wide(path).c_str(), L"rb+"); }
 
+// 64-bit, so a file of 2 GiB or more is seen at its length, not wrapped.
 int64_t FileLength(std::FILE* file) { return ::_filelengthi64(::_fileno(file)); }
 
 bool SetFileLength(std::FILE* file, int64_t length) {
