@@ -13,7 +13,7 @@ import sys
 import threading
 from pathlib import Path
 
-from wine_session import WineSession, windows_path
+from wine_session import WineSession, missing_tools, windows_path
 from zelvor_runner import REPOSITORY, Message, Outcome
 
 MB_ICONERROR = 0x10
@@ -21,16 +21,23 @@ MB_ICONINFORMATION = 0x40
 ICONS = {MB_ICONERROR: "error", MB_ICONINFORMATION: "information"}
 
 _session = None
+_session_failure = None  # why the session could not start; not tried again
 
 
 def shared_session():
     """The Wine session of this test run, started on first use."""
-    global _session
+    global _session, _session_failure
+    assert _session_failure is None, _session_failure
     if _session is None:
+        assert not missing_tools(), f"the Wine tests need {', '.join(missing_tools())}"
         if threading.current_thread() is threading.main_thread():
             # A stopped test run (timeout, CI) still takes Xvfb and Wine down.
             signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-        _session = WineSession()
+        try:
+            _session = WineSession()
+        except RuntimeError as failure:
+            _session_failure = f"no Wine session: {failure}"
+            raise
         atexit.register(_session.close)
     return _session
 
