@@ -4,8 +4,13 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 
-# Debian packages the build and the tests need.
-PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3 clang-14 libclang-rt-14-dev)
+# Debian packages the build and the tests need: the build and its tests;
+# the benchmark's peers; zelvor.exe, cross-built with MinGW-w64 and tested
+# under Wine on a virtual display; clang's libFuzzer for the fuzz targets.
+PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3
+          shapelib dbview time
+          g++-mingw-w64-x86-64 wine wine64 xvfb xdotool
+          clang-14 libclang-rt-14-dev)
 
 install_missing_packages() {
   local missing=()
@@ -16,7 +21,11 @@ install_missing_packages() {
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     echo "== installing ${missing[*]}"
     apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null ||
-      { apt-get update >/dev/null && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; }
+      { apt-get update >/dev/null && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; } ||
+      for package in "${missing[@]}"; do  # one that cannot be installed keeps no other out
+        apt-get install -y --no-install-recommends "$package" >/dev/null 2>&1 ||
+          echo "== could not install $package"
+      done
   else
     echo "== missing packages (install them, or run as root): ${missing[*]}"
   fi
@@ -79,13 +88,63 @@ sanitized_suite() {
   return "$status"
 }
 
+# The benchmark at its smallest size, once: it must run and print its table.
+benchmark_smoke() { bench/run.sh --smoke; }
+
+# The tools the Windows stages need that this machine lacks.
+missing_windows_tools() {
+  local tool missing=()
+  for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump /usr/lib/wine/wine64 \
+              wineboot wineserver Xvfb xdotool; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+  done
+  echo "${missing[*]}"
+}
+
+build_windows() {
+  cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build-windows && only_system_dlls
+}
+
+# zelvor.exe is one file to copy: every DLL it imports comes with Windows.
+only_system_dlls() {
+  local foreign
+  foreign=$(x86_64-w64-mingw32-objdump -p build-windows/zelvor.exe | sed -n 's/^\s*DLL Name: //p' |
+    grep -v -i -x -E '(kernel32|user32|shell32|msvcrt)\.dll')
+  [ -z "$foreign" ] || { echo "zelvor.exe needs DLLs that Windows lacks: $foreign"; return 1; }
+}
+
+end_to_end_tests_windows() {
+  ZELVOR_RUNNER=wine ZELVOR_EXE="$PWD/build-windows/zelvor.exe" ZELVOR_BINARY="$PWD/build/zelvor" \
+    timeout 900 python3 -m unittest discover -s tests/e2e -p 'test_*.py'
+}
+
+# Under CI the Windows stages must run: a missing tool fails.
+fail_for_missing_tools() {
+  echo "missing: $1"
+  return 1
+}
+
 install_missing_packages
 stage "build (Linux)" build_linux
 if [ "$FAILED" -eq 0 ]; then
   stage "unit tests" unit_tests
   stage "end-to-end tests (Linux)" end_to_end_tests
+  stage "benchmark (smoke, 1,000 rows)" benchmark_smoke
   stage "unit and end-to-end tests under ASan+UBSan" sanitized_suite
   stage "fuzzing (${ZELVOR_FUZZ_SECONDS:-60}s per target)" fuzz/run_fuzz_targets.sh
+fi
+
+windows_missing=$(missing_windows_tools)
+if [ -z "$windows_missing" ]; then
+  stage "build (Windows)" build_windows
+  if [[ "${RESULTS[-1]}" == passed* ]] && [ -x build/zelvor ]; then
+    stage "end-to-end tests (Windows, under Wine)" end_to_end_tests_windows
+  fi
+elif [ "${CI:-}" = true ]; then
+  stage "Windows build and tests" fail_for_missing_tools "$windows_missing"
+else
+  skip "Windows build and tests" "Windows tests NOT run; missing: $windows_missing"
 fi
 
 echo

@@ -30,14 +30,14 @@ TableOpen TDbf_File::Open(std::string_view path, std::unique_ptr<TDbf_File>* tab
     std::fclose(file);
     return TableOpen::kDamaged;
   }
-  std::string image(static_cast<std::size_t>(length), '\0');
+  LargeBlock image(static_cast<std::size_t>(length));
   if (std::fseek(file, 0, SEEK_SET) != 0 ||
       std::fread(image.data(), 1, image.size(), file) != image.size()) {
     std::fclose(file);
     return TableOpen::kCannotOpen;
   }
   DbfLayout layout;
-  if (!DecodeDbfLayout(image, &layout)) {
+  if (!DecodeDbfLayout(std::string_view(image.data(), image.size()), &layout)) {
     std::fclose(file);
     return TableOpen::kDamaged;
   }
@@ -45,7 +45,7 @@ TableOpen TDbf_File::Open(std::string_view path, std::unique_ptr<TDbf_File>* tab
   return TableOpen::kOpened;
 }
 
-TDbf_File::TDbf_File(std::FILE* file, std::string image, const DbfLayout& layout)
+TDbf_File::TDbf_File(std::FILE* file, LargeBlock image, const DbfLayout& layout)
     : file_(file),
       record_(static_cast<std::size_t>(layout.record_length)),
       layout_(layout),
@@ -54,7 +54,7 @@ TDbf_File::TDbf_File(std::FILE* file, std::string image, const DbfLayout& layout
   // Descriptors lie within the header, so within the image.
   for (int32_t i = 0; i < layout_.field_count; ++i) {
     const auto length =
-        static_cast<unsigned char>(image_[kDbfHeaderSize + kDbfDescriptorSize * i + kLengthOffset]);
+        static_cast<unsigned char>(image_.data()[kDbfHeaderSize + kDbfDescriptorSize * i + kLengthOffset]);
     field_offsets_[i + 1] = field_offsets_[i] + length;
   }
   ClearRecord();
@@ -64,7 +64,7 @@ TDbf_File::~TDbf_File() {
   if (!file_) return;
   const std::size_t terminator = kDbfHeaderSize + kDbfDescriptorSize * std::size_t(layout_.field_count);
   const std::size_t ending_bytes = layout_.header_length - terminator;  // 0 to 31
-  const std::string_view image = image_;
+  const std::string_view image = Image();
   std::fseek(file_, 0, SEEK_SET);
   if (ending_bytes == 1 || ending_bytes == 2) {
     const char ending[2] = {'\x0D', '\x20'};
@@ -119,7 +119,7 @@ bool TDbf_File::ReadField(int32_t index, double* number, std::string* text,
                           uint32_t capacity) const {
   if (index < 0 || index >= layout_.field_count) return false;
   const std::string_view field = FieldText(index);
-  const char type = image_[kDbfHeaderSize + kDbfDescriptorSize * index + kTypeOffset];
+  const char type = image_.data()[kDbfHeaderSize + kDbfDescriptorSize * index + kTypeOffset];
   if (type == kDbfNumericType) {
     *number = NumberText(field);
     text->clear();

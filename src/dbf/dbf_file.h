@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dbf/dbf_header.h"
+#include "platform/large_block.h"
 
 namespace zelvor {
 
@@ -71,7 +72,10 @@ class TDbf_File {
   [[noreturn]] static void FatalStop(std::string_view message);
 
  private:
-  TDbf_File(std::FILE* file, std::string image, const DbfLayout& layout);
+  TDbf_File(std::FILE* file, LargeBlock image, const DbfLayout& layout);
+
+  // The whole file as it was at opening.
+  std::string_view Image() const { return {image_.data(), image_.size()}; }
 
   // The bytes of field |index| that lie within the record buffer, up to the
   // first NUL.
@@ -82,7 +86,7 @@ class TDbf_File {
   DbfLayout layout_;
   std::vector<int32_t> field_offsets_;  // within the record buffer
   int32_t current_record_ = 0;          // index of the fetched record plus 1
-  const std::string image_;             // the whole file as it was at opening
+  const LargeBlock image_;              // the whole file as it was at opening
 };
 
 }  // namespace zelvor

@@ -75,6 +75,9 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
   text.reserve(kFieldTextCapacity);
   for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
     const std::string_view element = kColumnMap.elements[c];
+    // The parts of the column's cell lines that do not change, joined once.
+    const std::string line_start = "\t\t<" + std::string(element) + " ROWNUM=\"";
+    const std::string line_end = "</" + std::string(element) + ">";
     const bool taxpayer_column = kColumnMap.columns[c] == "TIN";
     const int32_t field = table.FindField(kColumnMap.columns[c]);  // -1 reads nothing
     for (std::size_t r = 0; r < row_numbers.size(); ++r) {
@@ -88,8 +91,7 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
       if (!value) continue;
       if (taxpayer_column) result.tin_list.Add(*value);
       const std::string row_text = IntegerText(row);
-      work_list.AppendJoined(
-          {"\t\t<", element, " ROWNUM=\"", row_text, "\">", *value, "</", element, ">"});
+      work_list.AppendJoined({line_start, row_text, "\">", *value, line_end});
     }
   }
   table.GoToRecord(table.RecordCount() - 1);  // the last record, as after a walk over all

@@ -1,19 +1,82 @@
 #include "declaration/taxpayer_set.h"
 
+#include <cstring>
+
 #include "text/case_fold.h"
 
 namespace zelvor {
+namespace {
 
-bool TinList::Add(std::string_view tin) {
-  FoldCase(tin, &folded_);
-  if (!folded_entries_.insert(folded_).second) return false;
-  entries_.emplace_back(tin);
+// FNV-1a over the folded bytes: equal ignoring case, equal hash.
+std::size_t FoldedHash(std::string_view text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(FoldCase(c));
+    hash *= 1099511628211ull;
+  }
+  return static_cast<std::size_t>(hash);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
   return true;
 }
 
+uint32_t* Slots(const LargeBlock& block) { return reinterpret_cast<uint32_t*>(block.data()); }
+
+}  // namespace
+
+std::size_t TinList::Offset(std::size_t index) const {
+  std::size_t offset = 0;
+  if (index > 0) std::memcpy(&offset, ends_.data() + (index - 1) * sizeof offset, sizeof offset);
+  return offset;
+}
+
+std::string_view TinList::At(std::size_t index) const {
+  const std::size_t start = Offset(index);
+  return {values_.data() + start, Offset(index + 1) - start};
+}
+
+uint32_t* TinList::SlotFor(std::string_view tin, std::size_t hash) const {
+  const std::size_t mask = slot_count_ - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    uint32_t* slot = Slots(slots_) + i;
+    if (*slot == 0 || EqualIgnoringCase(At(*slot - 1), tin)) return slot;
+  }
+}
+
+void TinList::Rehash(std::size_t slot_count) {
+  slots_ = LargeBlock(slot_count * sizeof(uint32_t));  // all empty
+  slot_count_ = slot_count;
+  for (std::size_t i = 0; i < count_; ++i) {
+    *SlotFor(At(i), FoldedHash(At(i))) = static_cast<uint32_t>(i + 1);
+  }
+}
+
 void TinList::Reserve(std::size_t count) {
-  entries_.reserve(count);
-  folded_entries_.reserve(count);
+  std::size_t slot_count = 16;
+  while (slot_count < 2 * (count_ + count)) slot_count *= 2;  // at most half full
+  if (slot_count > slot_count_) Rehash(slot_count);
+  const std::size_t ends_needed = (count_ + count) * sizeof(std::size_t);
+  if (ends_needed > ends_.size()) ends_ = Grown(ends_, count_ * sizeof(std::size_t), ends_needed);
+}
+
+bool TinList::Add(std::string_view tin) {
+  Reserve(1);
+  uint32_t* slot = SlotFor(tin, FoldedHash(tin));
+  if (*slot != 0) return false;
+  if (values_size_ + tin.size() > values_.size()) {
+    values_ = Grown(values_, values_size_, values_size_ + tin.size());
+  }
+  if (!tin.empty()) std::memcpy(values_.data() + values_size_, tin.data(), tin.size());
+  values_size_ += tin.size();
+  std::memcpy(ends_.data() + count_ * sizeof values_size_, &values_size_, sizeof values_size_);
+  ++count_;
+  *slot = static_cast<uint32_t>(count_);
+  return true;
 }
 
 }  // namespace zelvor

@@ -5,10 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
+
+#include "platform/large_block.h"
 
 namespace zelvor {
 
@@ -19,19 +18,31 @@ class TinList {
   // same whatever the number of entries.
   bool Add(std::string_view tin);
 
-  // Makes room for |count| entries, so that adding them rehashes nothing.
+  // Makes room for |count| entries, so that adding them moves nothing.
   void Reserve(std::size_t count);
 
   // The number of entries.
-  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  int32_t Count() const { return static_cast<int32_t>(count_); }
 
   // Entry |index| as first met; |index| must be below Count().
-  std::string_view At(std::size_t index) const { return entries_[index]; }
+  std::string_view At(std::size_t index) const;
 
  private:
-  std::vector<std::string> entries_;
-  std::unordered_set<std::string> folded_entries_;
-  std::string folded_;  // reused by Add
+  std::size_t Offset(std::size_t index) const;  // where entry |index| starts
+  // The slot that holds an entry equal to |tin| ignoring case, or the empty
+  // slot where it belongs.
+  uint32_t* SlotFor(std::string_view tin, std::size_t hash) const;
+  void Rehash(std::size_t slot_count);
+
+  // Open addressing: a slot holds an entry's index plus 1, or 0 when empty.
+  // Everything lives in a few large blocks, so a hundred thousand entries
+  // cost a few page faults rather than one allocation each.
+  LargeBlock values_;  // the entries one after another
+  std::size_t values_size_ = 0;
+  LargeBlock ends_;   // where each entry ends in values_, a std::size_t each
+  LargeBlock slots_;  // uint32_t each; their count is a power of two
+  std::size_t slot_count_ = 0;
+  std::size_t count_ = 0;
 };
 
 }  // namespace zelvor

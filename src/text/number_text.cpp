@@ -1,5 +1,6 @@
 #include "text/number_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,6 +12,69 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPowerOfTen = 22;
+constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
+
+// The value of |digits| times ten to the power |exponent| when one IEEE
+// multiplication or division gives it correctly rounded: both operands are
+// exact doubles, so the one rounding is the only one. False otherwise.
+bool ExactlyScaled(uint64_t digits, long exponent, double* value) {
+  if (digits > kLargestExactInteger || exponent < -kLargestExactPowerOfTen ||
+      exponent > kLargestExactPowerOfTen) {
+    return false;
+  }
+  const double whole = static_cast<double>(digits);
+  *value = exponent < 0 ? whole / kExactPowersOfTen[-exponent]
+                        : whole * kExactPowersOfTen[exponent];
+  return true;
+}
+
+// |x| rounded to hundredths, ties to even, as a count of hundredths, when
+// |x| is below 2^53: x is m * 2^e exactly, so 100 * m * 2^e is rounded from
+// its exact value with integer arithmetic. False for larger values, infinity
+// and NaN.
+bool ExactHundredths(double x, uint64_t* hundredths) {
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  const int biased_exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  if (biased_exponent >= 1075 + 1) return false;  // 2^53 or more, infinity, NaN
+  const uint64_t mantissa = biased_exponent == 0 ? fraction : fraction | (uint64_t{1} << 52);
+  const int shift = 1075 - (biased_exponent == 0 ? 1 : biased_exponent);  // x = mantissa / 2^shift
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 100;  // below 2^60
+  if (shift == 0) {
+    *hundredths = static_cast<uint64_t>(scaled);
+    return true;
+  }
+  if (shift > 64) {  // below 2^60 / 2^65: under a quarter of a hundredth
+    *hundredths = 0;
+    return true;
+  }
+  const unsigned __int128 one = 1;
+  uint64_t quotient = static_cast<uint64_t>(scaled >> shift);
+  const unsigned __int128 remainder = scaled & ((one << shift) - 1);
+  const unsigned __int128 half = one << (shift - 1);
+  if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+  *hundredths = quotient;
+  return true;
+}
+
+// The decimal order of the first non-zero digit of |mantissa| (digits with
+// at most one full stop) plus one: 3 for "123", 1 for "05", 0 for "0.5",
+// -2 for "0.005"; 1 when every digit is zero.
+int DecimalOrder(std::string_view mantissa) {
+  const std::size_t point = mantissa.find('.');
+  const std::string_view integer_part = mantissa.substr(0, point);
+  const std::size_t first = integer_part.find_first_not_of('0');
+  if (first != std::string_view::npos) return static_cast<int>(integer_part.size() - first);
+  if (point == std::string_view::npos) return 1;
+  const std::size_t first_in_fraction = mantissa.substr(point + 1).find_first_not_of('0');
+  return first_in_fraction == std::string_view::npos ? 1 : -static_cast<int>(first_in_fraction);
+}
+
 }  // namespace
 
 double NumberText(std::string_view text) {
@@ -19,30 +83,27 @@ double NumberText(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-  // Digits with at most one full stop. |order| is the decimal order of the
-  // first non-zero digit plus one: 3 for "123", 1 for "05", 0 for "0.5".
+  // Digits with at most one full stop.
   const std::size_t mantissa_start = i;
   bool seen_point = false;
-  int digits = 0, integer_digits = 0, fraction_digits = 0;
-  int first_nonzero_integer_digit = 0, first_nonzero_fraction_digit = 0;
+  int digits = 0, fraction_digits = 0;
+  uint64_t digit_value = 0;  // the digits as one integer, while it fits
+  bool digit_value_fits = true;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '.' && !seen_point) {
+    if (IsDigit(c)) {
+      ++digits;
+      if (digit_value > (kLargestExactInteger - 9) / 10) digit_value_fits = false;
+      digit_value = digit_value * 10 + static_cast<uint64_t>(c - '0');
+      if (seen_point) ++fraction_digits;
+    } else if (c == '.' && !seen_point) {
       seen_point = true;
-      continue;
-    }
-    if (!IsDigit(c)) break;
-    ++digits;
-    seen_point ? ++fraction_digits : ++integer_digits;
-    if (c != '0' && first_nonzero_integer_digit == 0 && first_nonzero_fraction_digit == 0) {
-      (seen_point ? first_nonzero_fraction_digit : first_nonzero_integer_digit) =
-          seen_point ? fraction_digits : integer_digits;
+    } else {
+      break;
     }
   }
   if (digits == 0) return 0.0;
-  const int order = first_nonzero_integer_digit > 0
-                        ? integer_digits - first_nonzero_integer_digit + 1
-                        : 1 - first_nonzero_fraction_digit;
+  const std::string_view mantissa = text.substr(mantissa_start, i - mantissa_start);
   std::size_t end = i;
 
   // An exponent counts only when a digit follows its letter and sign.
@@ -61,10 +122,13 @@ double NumberText(std::string_view text) {
   }
 
   double value = 0.0;
+  if (digit_value_fits && ExactlyScaled(digit_value, exponent - fraction_digits, &value)) {
+    return negative ? -value : value;
+  }
   const auto result = std::from_chars(text.data() + mantissa_start, text.data() + end, value,
                                       std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
-    value = order + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    value = DecimalOrder(mantissa) + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (result.ec != std::errc()) {
     value = 0.0;
   }
@@ -86,6 +150,18 @@ std::string IntegerText(int32_t value) {
 }
 
 std::string TwoDecimalText(double x) {
+  uint64_t hundredths = 0;
+  if (ExactHundredths(x, &hundredths)) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
+    const int cents = static_cast<int>(hundredths % 100);
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + cents / 10);
+    *end++ = static_cast<char>('0' + cents % 10);
+    std::string text;
+    if (std::signbit(x)) text.push_back('-');
+    return text.append(digits, end);
+  }
   // The largest double has 309 integer digits.
   char buffer[400];
   const auto result =

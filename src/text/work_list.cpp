@@ -1,30 +1,61 @@
 #include "text/work_list.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace zelvor {
 
 std::string_view WorkList::At(std::size_t index) const {
-  const std::size_t start = index == 0 ? 0 : line_ends_[index - 1] + 2;
-  return std::string_view(text_).substr(start, line_ends_[index] - start);
+  std::size_t end, start = 0;
+  std::memcpy(&end, line_ends_.data() + index * sizeof end, sizeof end);
+  if (index > 0) {
+    std::memcpy(&start, line_ends_.data() + (index - 1) * sizeof start, sizeof start);
+    start += 2;
+  }
+  return {text_.data() + start, end - start};
 }
 
 void WorkList::Append(std::string_view line) { AppendJoined({line}); }
 
 void WorkList::AppendJoined(std::initializer_list<std::string_view> pieces) {
-  for (std::string_view piece : pieces) text_.append(piece);
-  line_ends_.push_back(text_.size());
-  text_.append("\r\n");
+  std::size_t length = 2;  // CR LF
+  for (std::string_view piece : pieces) length += piece.size();
+  // A piece may lie within the text itself: the old block lives until the
+  // pieces have been copied.
+  LargeBlock old_text;
+  if (text_size_ + length > text_.size()) {
+    old_text = std::exchange(text_, Grown(text_, text_size_, text_size_ + length));
+  }
+  char* out = text_.data() + text_size_;
+  for (std::string_view piece : pieces) {
+    if (piece.empty()) continue;
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  }
+  out[0] = '\r';
+  out[1] = '\n';
+  ReserveLineEnds(1);
+  const std::size_t end = text_size_ + length - 2;
+  std::memcpy(line_ends_.data() + count_ * sizeof end, &end, sizeof end);
+  ++count_;
+  text_size_ += length;
 }
 
 void WorkList::Clear() {
-  text_.clear();
-  line_ends_.clear();
+  text_size_ = 0;
+  count_ = 0;
 }
 
 void WorkList::Reserve(std::size_t bytes, std::size_t lines) {
-  text_.reserve(text_.size() + bytes);
-  line_ends_.reserve(line_ends_.size() + lines);
+  if (text_size_ + bytes > text_.size()) text_ = Grown(text_, text_size_, text_size_ + bytes);
+  ReserveLineEnds(lines);
+}
+
+void WorkList::ReserveLineEnds(std::size_t count) {
+  const std::size_t used = count_ * sizeof(std::size_t);
+  const std::size_t needed = used + count * sizeof(std::size_t);
+  if (needed > line_ends_.size()) line_ends_ = Grown(line_ends_, used, needed);
 }
 
 void WorkList::ReplaceWithLinesOf(std::string_view text) {

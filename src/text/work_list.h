@@ -5,7 +5,7 @@
 // text: every byte of that code page maps to one UTF-16 character and back,
 // so the list keeps exactly what a list of UTF-16 lines would, and the
 // declaration is saved without a conversion. Lines are stored one after the
-// other in one buffer, each followed by CR LF, which is how a saved list
+// other in one block, each followed by CR LF, which is how a saved list
 // ends its lines.
 #ifndef ZELVOR_TEXT_WORK_LIST_H_
 #define ZELVOR_TEXT_WORK_LIST_H_
@@ -14,13 +14,14 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/large_block.h"
 
 namespace zelvor {
 
 class WorkList {
  public:
-  std::size_t Count() const { return line_ends_.size(); }
+  std::size_t Count() const { return count_; }
 
   // The line at |index|, without its line end; |index| must be below Count().
   std::string_view At(std::size_t index) const;
@@ -43,11 +44,16 @@ class WorkList {
   void ReplaceWithLinesOf(std::string_view text);
 
   // Every line followed by CR LF, the last one included.
-  std::string_view SavedText() const { return text_; }
+  std::string_view SavedText() const { return {text_.data(), text_size_}; }
 
  private:
-  std::string text_;
-  std::vector<std::size_t> line_ends_;  // offset of each line's CR LF
+  // Makes room for |count| more line ends.
+  void ReserveLineEnds(std::size_t count);
+
+  LargeBlock text_;  // the lines, each followed by CR LF
+  std::size_t text_size_ = 0;
+  LargeBlock line_ends_;  // the offset of each line's CR LF, a std::size_t each
+  std::size_t count_ = 0;
 };
 
 }  // namespace zelvor

@@ -72,10 +72,16 @@ class FaultTest(unittest.TestCase):
         return (runner or self.runner).run(self.workspace, [self.workspace.report, *arguments])
 
     def assertOneMessage(self, outcome, status, caption, text):
+        """One error message box, then the exit status."""
         self.assertEqual(status, outcome.status)
         self.assertEqual(1, len(outcome.messages), outcome.messages)
         self.assertEqual(caption, outcome.messages[0].caption)
         self.assertEqual(text, outcome.messages[0].text.rstrip("\n"))
+        if outcome.messages[0].icon is not None:
+            self.assertEqual("error", outcome.messages[0].icon)
+
+    def cannot_save(self, target):
+        return f"Не могу сохранить файл {self.runner.program_path(target)}."
 
     def assertNoDeclaration(self):
         self.assertEqual([], self.workspace.declarations())
@@ -176,7 +182,7 @@ class DeclarationFaultTest(FaultTest):
         target = folder / "out.xml"
         report_before = file_state(self.workspace.report)
         outcome = self.run_zelvor(target)
-        self.assertOneMessage(outcome, 1, SAVE_CAPTION, f"Не могу сохранить файл {target}.")
+        self.assertOneMessage(outcome, 1, SAVE_CAPTION, self.cannot_save(target))
         self.assertEqual([], list(folder.iterdir()))
         self.assertEqual(report_before, file_state(self.workspace.report))
 
@@ -194,7 +200,7 @@ class DeclarationFaultTest(FaultTest):
                     target.write_bytes(existing)
                 report_before = file_state(self.workspace.report)
                 outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
-                self.assertOneMessage(outcome, 1, SAVE_CAPTION, f"Не могу сохранить файл {target}.")
+                self.assertOneMessage(outcome, 1, SAVE_CAPTION, self.cannot_save(target))
                 self.assertFalse(target.exists(), "no half declaration is left")
                 self.assertEqual(report_before, file_state(self.workspace.report))
 

@@ -78,6 +78,8 @@ class HostDataTest(unittest.TestCase):
             self.assertStopsWith(MESSAGE_1)
 
     def test_message_2_when_the_settings_file_cannot_be_opened(self):
+        if self.runner.name != "linux":
+            self.skipTest("Wine shows a Unix socket to Windows programs as no file at all")
         server = make_unopenable(self.settings)
         self.addCleanup(server.close)
         self.assertStopsWith(MESSAGE_2)

@@ -28,10 +28,12 @@ class RunTest(unittest.TestCase):
         self.workspace = Workspace()
         self.addCleanup(self.workspace.remove)
 
-    def assertMessage(self, outcome, caption, text):
+    def assertMessage(self, outcome, caption, text, icon="error"):
         self.assertEqual(1, len(outcome.messages), outcome.messages)
         self.assertEqual(caption, outcome.messages[0].caption)
         self.assertEqual(text, outcome.messages[0].text.rstrip("\n"))
+        if outcome.messages[0].icon is not None:
+            self.assertEqual(icon, outcome.messages[0].icon)
 
     def assertNothingWritten(self):
         self.assertEqual([], self.workspace.declarations())
@@ -47,7 +49,7 @@ class RunTest(unittest.TestCase):
         report_before = file_state(self.workspace.report)
         outcome = self.runner.run(self.workspace, [])
         self.assertEqual(0, outcome.status)
-        self.assertMessage(outcome, "Zelvor 1.10", USAGE_TEXT.rstrip("\n"))
+        self.assertMessage(outcome, "Zelvor 1.10", USAGE_TEXT.rstrip("\n"), icon="information")
         self.assertNothingWritten()
         self.assertEqual(report_before, file_state(self.workspace.report))
 
@@ -109,16 +111,18 @@ class RunTest(unittest.TestCase):
 
     def test_a_declaration_that_cannot_be_saved_stops_the_run(self):
         cases = [self.workspace.root / "missing" / "out.xml", self.workspace.root]
-        if os.path.exists("/dev/full"):
+        full_disk = self.runner.name == "linux" and os.path.exists("/dev/full")
+        if full_disk:
             cases.append(Path("/dev/full"))
         for target in cases:
             with self.subTest(target=str(target)):
                 report_before = file_state(self.workspace.report)
                 outcome = self.runner.run(self.workspace, [self.workspace.report, target])
                 self.assertEqual(1, outcome.status)
-                self.assertMessage(outcome, "Ошибка", f"Не могу сохранить файл {target}.")
+                self.assertMessage(outcome, "Ошибка",
+                                   f"Не могу сохранить файл {self.runner.program_path(target)}.")
                 self.assertEqual(report_before, file_state(self.workspace.report))
-        if os.path.exists("/dev/full"):
+        if full_disk:
             self.assertTrue(stat.S_ISCHR(os.stat("/dev/full").st_mode), "/dev/full is kept")
 
     def test_without_the_import_folder_the_default_save_fails(self):

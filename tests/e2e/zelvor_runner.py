@@ -2,7 +2,8 @@
 
 A runner starts the program with arguments, lets it see a drive C folder,
 and reports what the user would see: the exit status and every message box
-(caption and text, as str). ZELVOR_BINARY names the Linux build.
+(caption and text, as str). ZELVOR_RUNNER picks the build: linux (the
+default; ZELVOR_BINARY names it) or wine (zelvor.exe, see wine_runner.py).
 """
 import os
 import shutil
@@ -20,6 +21,7 @@ TIMEOUT_SECONDS = 30
 class Message:
     caption: str
     text: str  # lines ended by LF
+    icon: str = None  # "information" or "error", where the runner can see it
 
 
 @dataclass
@@ -59,6 +61,11 @@ class LinuxRunner:
     def __init__(self, binary=None):
         self.binary = binary or os.environ.get("ZELVOR_BINARY", str(REPOSITORY / "build" / "zelvor"))
 
+    @staticmethod
+    def program_path(path):
+        """|path| as the program sees it."""
+        return str(path)
+
     def run(self, workspace, arguments, cwd=None):
         environment = dict(os.environ, ZELVOR_DRIVE_C=str(workspace.drive_c))
         completed = subprocess.run(
@@ -77,8 +84,11 @@ class LinuxRunner:
 
 
 def make_runner():
-    """The runner that ZELVOR_RUNNER names (linux by default)."""
+    """The runner that ZELVOR_RUNNER names: linux (the default) or wine."""
     kind = os.environ.get("ZELVOR_RUNNER", "linux")
     if kind == "linux":
         return LinuxRunner()
+    if kind == "wine":
+        from wine_runner import WineRunner  # Wine's tools are needed only here
+        return WineRunner()
     raise ValueError(f"unknown runner {kind}")

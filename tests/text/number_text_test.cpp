@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace zelvor {
 namespace {
@@ -42,6 +47,16 @@ TEST(NumberTextTest, ReadsTheLeadingDecimalNumber) {
       {"0.000001e-400", 0.0},
       {"123456789012345678901234567890e-400", 0.0},
       {"0.0000000000000000000000000001e330", 1e302},
+      {"9007199254740992", 9007199254740992.0},  // 2^53, the largest exact digit string
+      {"9007199254740993", 9007199254740992.0},  // 2^53 + 1 rounds to even
+      {"0.1", 0.1},
+      {"     7000.00", 7000.0},
+      {"4503599627370495.5", 4503599627370495.5},
+      {"1e22", 1e22},
+      {"1e23", 1e23},                            // 10^23 is not exact
+      {"12345678901234567890e-5", 123456789012345.6789},
+      {"1e-22", 1e-22},
+      {"0.00000000000000000000001", 1e-23},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.expected, NumberText(c.text)) << '"' << c.text << '"';
   EXPECT_TRUE(std::signbit(NumberText("-0")));
@@ -85,6 +100,12 @@ TEST(NumberTextTest, WritesTwoDecimalsFromTheExactBinaryValue) {
       {-1234567.891, "-1234567.89"},
       {99999999999999.99, "99999999999999.98"},
       {1e16, "10000000000000000.00"},
+      {9007199254740992.0, "9007199254740992.00"},  // 2^53
+      {4503599627370495.5, "4503599627370495.50"},
+      {0.005, "0.01"},         // the nearest double lies just above the half
+      {5e-324, "0.00"},
+      {-5e-324, "-0.00"},
+      {677456833.57, "677456833.57"},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.expected, TwoDecimalText(c.x)) << c.x;
 }
@@ -97,6 +118,56 @@ TEST(NumberTextTest, TwoDecimalsMatchPrintfInTheCLocale) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "%.2f", x);
     EXPECT_EQ(expected, TwoDecimalText(x)) << x;
+  }
+}
+
+// Families of numbers whose two-decimal text is easy to get wrong: random
+// bit patterns, exact thousandths and eighths (ties), values with kopecks,
+// and small binary fractions.
+std::vector<double> SweepValues() {
+  std::mt19937_64 random(20260331);
+  const auto signed_below = [&random](int64_t limit) {
+    return static_cast<double>(static_cast<int64_t>(random() % (2 * limit)) - limit);
+  };
+  std::vector<double> values;
+  for (int i = 0; i < 200000; ++i) {
+    double x = 0.0;
+    switch (i % 5) {
+      case 0: {
+        const uint64_t bits = random();
+        std::memcpy(&x, &bits, sizeof x);
+        break;
+      }
+      case 1: x = signed_below(1000000000000) / 1000; break;
+      case 2: x = signed_below(10000000000) / 8; break;
+      case 3: x = std::ldexp(signed_below(int64_t{1} << 53), -static_cast<int>(random() % 80)); break;
+      default: x = signed_below(100000000000) / 100; break;
+    }
+    if (std::isfinite(x) && std::fabs(x) < 1e17) values.push_back(x);
+  }
+  return values;
+}
+
+TEST(NumberTextTest, TwoDecimalsMatchPrintfOverASweep) {
+  for (const double x : SweepValues()) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.2f", x);
+    ASSERT_EQ(expected, TwoDecimalText(x)) << std::hexfloat << x;
+  }
+}
+
+TEST(NumberTextTest, ReadsDecimalTextsAsStrtodDoes) {
+  std::mt19937_64 random(7);
+  for (const double x : SweepValues()) {
+    char fixed[64], scientific[64];
+    std::snprintf(fixed, sizeof fixed, "%*.*f", static_cast<int>(random() % 14),
+                  static_cast<int>(random() % 20), x);
+    std::snprintf(scientific, sizeof scientific, "%.*e", static_cast<int>(random() % 20), x);
+    for (const char* text : {fixed, scientific}) {
+      const double expected = std::strtod(text, nullptr);
+      const double read = NumberText(text);
+      ASSERT_EQ(0, std::memcmp(&expected, &read, sizeof read)) << '"' << text << '"';
+    }
   }
 }
 

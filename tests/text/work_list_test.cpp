@@ -48,5 +48,19 @@ TEST(WorkListTest, SavedTextEndsEveryLineWithCrLf) {
   EXPECT_EQ("", list.SavedText());
 }
 
+TEST(WorkListTest, AppendsPiecesTakenFromItsOwnLinesWhileGrowing) {
+  WorkList list;
+  list.Append("0123456789");
+  std::string expected = "0123456789\r\n";
+  for (int i = 0; i < 12; ++i) {  // the text doubles each time, outgrowing its room
+    const std::string_view last = list.At(list.Count() - 1);
+    const std::string copy(last);
+    list.AppendJoined({last, std::string_view(), last});
+    expected += copy + copy + "\r\n";
+  }
+  EXPECT_EQ(13u, list.Count());
+  EXPECT_EQ(expected, list.SavedText());
+}
+
 }  // namespace
 }  // namespace zelvor

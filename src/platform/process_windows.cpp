@@ -1,0 +1,26 @@
+#include "platform/process.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "text/cp1251.h"
+
+namespace zelvor {
+
+// The arguments come from the UTF-16 command line and are turned into
+// Windows-1251, so they do not depend on the system's ANSI code page.
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!wide) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) {
+    arguments.push_back(Cp1251FromUtf16(reinterpret_cast<const char16_t*>(wide[i])));
+  }
+  ::LocalFree(wide);
+  return arguments;
+}
+
+void EndProcess(int status) { ::ExitProcess(static_cast<UINT>(status)); }
+
+}  // namespace zelvor
