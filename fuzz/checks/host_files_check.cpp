@@ -121,7 +121,8 @@ std::string CheckTagValues(const WorkList& work_list, const Lines& lines) {
 
 std::string CheckOfficeLookup(const WorkList& work_list, const Lines& lines) {
   for (const std::string& c_sti : {TagValueIn(lines, "C_STI"), std::string(), std::string("2650")}) {
-    WorkList searched = work_list;
+    WorkList searched;  // a fresh list of the same lines for each search
+    for (std::size_t i = 0; i < work_list.Count(); ++i) searched.Append(work_list.At(i));
     std::string name = "untouched", expected_name = "untouched";
     const TaxOfficeLookup lookup = FindTaxOfficeName(searched, c_sti, &name);
     const OfficeLookup expected = OfficeNameIn(lines, c_sti, &expected_name);
