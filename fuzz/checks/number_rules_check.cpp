@@ -87,8 +87,10 @@ std::string CheckIntegerText(double x) {
   const int32_t whole = TruncateToInt32(x);
   char expected[16];
   std::snprintf(expected, sizeof expected, "%i", whole);
-  if (IntegerText(whole) == expected) return "";
-  return "IntegerText(" + std::string(expected) + ") is \"" + IntegerText(whole) + "\"";
+  char buffer[12];
+  if (IntegerText(whole) == expected && IntegerText(whole, buffer) == expected) return "";
+  return "IntegerText(" + std::string(expected) + ") is \"" + IntegerText(whole) + "\" or \"" +
+         std::string(IntegerText(whole, buffer)) + "\"";
 }
 
 // The "C" locale for this thread while it lives, so that strtod and printf

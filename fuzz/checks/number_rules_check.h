@@ -3,7 +3,8 @@
 // finds at their start (0.0 when it finds none: no hexadecimal, "inf" or
 // "nan"); and the two-decimal text of that value, of the bytes taken as a
 // double, and of a few values made from them equals snprintf("%.2f") for
-// every finite value below 10^17 in magnitude.
+// every finite value below 10^17 in magnitude; IntegerText of its truncation
+// equals printf("%i").
 #ifndef ZELVOR_CHECKS_NUMBER_RULES_CHECK_H_
 #define ZELVOR_CHECKS_NUMBER_RULES_CHECK_H_
 

@@ -47,7 +47,7 @@ TableOpen TDbf_File::Open(std::string_view path, std::unique_ptr<TDbf_File>* tab
 
 TDbf_File::TDbf_File(std::FILE* file, LargeBlock image, const DbfLayout& layout)
     : file_(file),
-      record_(static_cast<std::size_t>(layout.record_length)),
+      record_copy_(static_cast<std::size_t>(layout.record_length)),
       layout_(layout),
       field_offsets_(static_cast<std::size_t>(layout.field_count) + 1),
       image_(std::move(image)) {
@@ -92,10 +92,15 @@ bool TDbf_File::GoToRecord(int32_t index) {
   // zero when the image ends with the record.
   const std::size_t start =
       layout_.header_length + std::size_t(index) * layout_.record_length + 1;
+  const std::size_t length = record_copy_.size();
+  if (start + length <= image_.size()) {
+    record_ = image_.data() + start;
+    return true;
+  }
   const std::size_t available = start < image_.size() ? image_.size() - start : 0;
-  const std::size_t copied = std::min(available, record_.size());
-  std::memcpy(record_.data(), image_.data() + start, copied);
-  std::fill(record_.begin() + copied, record_.end(), '\0');
+  std::memcpy(record_copy_.data(), image_.data() + start, available);
+  std::fill(record_copy_.begin() + available, record_copy_.end(), '\0');
+  record_ = record_copy_.data();
   return true;
 }
 
@@ -110,9 +115,10 @@ int32_t TDbf_File::FindField(std::string_view name) const {
 }
 
 std::string_view TDbf_File::FieldText(int32_t index) const {
-  const std::size_t begin = std::min<std::size_t>(field_offsets_[index], record_.size());
-  const std::size_t end = std::min<std::size_t>(field_offsets_[index + 1], record_.size());
-  return UpToNul(std::string_view(record_.data() + begin, end - begin));
+  const std::size_t length = record_copy_.size();
+  const std::size_t begin = std::min<std::size_t>(field_offsets_[index], length);
+  const std::size_t end = std::min<std::size_t>(field_offsets_[index + 1], length);
+  return UpToNul(std::string_view(record_ + begin, end - begin));
 }
 
 bool TDbf_File::ReadField(int32_t index, double* number, std::string* text,
@@ -136,7 +142,10 @@ bool TDbf_File::ReadFieldByName(std::string_view name, double* number, std::stri
   return ReadField(FindField(name), number, text, capacity);
 }
 
-void TDbf_File::ClearRecord() { std::fill(record_.begin(), record_.end(), '\0'); }
+void TDbf_File::ClearRecord() {
+  std::fill(record_copy_.begin(), record_copy_.end(), '\0');
+  record_ = record_copy_.data();
+}
 
 void TDbf_File::FatalStop(std::string_view message) {
   ShowMessageBox("Fatal error", message, MessageIcon::kError);

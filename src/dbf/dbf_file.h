@@ -82,7 +82,11 @@ class TDbf_File {
   std::string_view FieldText(int32_t index) const;
 
   std::FILE* file_;
-  std::vector<char> record_;  // the current record without its deletion flag
+  // The record buffer: the current record without its deletion flag, read
+  // where it lies in the image, or from |record_copy_| when the image ends
+  // inside it (the missing bytes are zero) and before the first record.
+  const char* record_ = nullptr;
+  std::vector<char> record_copy_;
   DbfLayout layout_;
   std::vector<int32_t> field_offsets_;  // within the record buffer
   int32_t current_record_ = 0;          // index of the fetched record plus 1

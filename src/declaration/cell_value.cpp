@@ -10,10 +10,6 @@ namespace {
 
 bool IsMarkup(char c) { return c == '&' || c == '<' || c == '>'; }
 
-bool IsDateElement(std::string_view element) {
-  return element == "T1RXXXXG06D" || element == "T1RXXXXG07D";
-}
-
 // A report's texts are data, not markup: the declaration stays well-formed
 // whatever a field holds.
 std::string EscapedForXml(std::string_view value) {
@@ -48,15 +44,25 @@ std::string NumberValue(double number) {
 
 }  // namespace
 
+CellRule CellRuleOf(std::string_view element) {
+  if (element == "T1RXXXXG06D" || element == "T1RXXXXG07D") return CellRule::kDate;
+  if (element == "T1RXXXXG08") return CellRule::kWidened;
+  return CellRule::kPlain;
+}
+
 std::optional<std::string> FormatCellValue(std::string_view element, double number,
                                            std::string_view text) {
-  const bool date = IsDateElement(element);
+  return FormatCellValue(CellRuleOf(element), number, text);
+}
+
+std::optional<std::string> FormatCellValue(CellRule rule, double number, std::string_view text) {
+  const bool date = rule == CellRule::kDate;
   const std::string_view trimmed = Trim(text);
   if (!trimmed.empty()) return EscapedForXml(date ? DayFirstDate(trimmed) : trimmed);
   if (date || number == kNoValue) return std::nullopt;
 
   std::string value = NumberValue(number);  // digits, a sign and a point: nothing to escape
-  if (element == "T1RXXXXG08") {
+  if (rule == CellRule::kWidened) {
     if (value == "0") value = "01";
     if (value.size() < 2) value.insert(0, 1, '0');
   }

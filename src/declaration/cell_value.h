@@ -29,6 +29,13 @@ constexpr double kNoValue = -999999999.0;
 std::optional<std::string> FormatCellValue(std::string_view element, double number,
                                            std::string_view text);
 
+// The rule of a cell element of its own, looked up once for a whole column.
+enum class CellRule { kPlain, kDate, kWidened };
+CellRule CellRuleOf(std::string_view element);
+
+// FormatCellValue for an element whose rule is |rule|.
+std::optional<std::string> FormatCellValue(CellRule rule, double number, std::string_view text);
+
 }  // namespace zelvor
 
 #endif  // ZELVOR_DECLARATION_CELL_VALUE_H_

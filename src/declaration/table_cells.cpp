@@ -79,6 +79,7 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
     const std::string line_start = "\t\t<" + std::string(element) + " ROWNUM=\"";
     const std::string line_end = "</" + std::string(element) + ">";
     const bool taxpayer_column = kColumnMap.columns[c] == "TIN";
+    const CellRule rule = CellRuleOf(element);
     const int32_t field = table.FindField(kColumnMap.columns[c]);  // -1 reads nothing
     for (std::size_t r = 0; r < row_numbers.size(); ++r) {
       const int32_t row = row_numbers[r];
@@ -87,11 +88,11 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
       double number = kNoValue;
       text.clear();
       table.ReadField(field, &number, &text, kFieldTextCapacity);
-      const std::optional<std::string> value = FormatCellValue(element, number, text);
+      const std::optional<std::string> value = FormatCellValue(rule, number, text);
       if (!value) continue;
       if (taxpayer_column) result.tin_list.Add(*value);
-      const std::string row_text = IntegerText(row);
-      work_list.AppendJoined({line_start, row_text, "\">", *value, line_end});
+      char row_digits[12];
+      work_list.AppendJoined({line_start, IntegerText(row, row_digits), "\">", *value, line_end});
     }
   }
   table.GoToRecord(table.RecordCount() - 1);  // the last record, as after a walk over all

@@ -144,9 +144,13 @@ int32_t TruncateToInt32(double x) {
 }
 
 std::string IntegerText(int32_t value) {
-  char buffer[16];
+  char buffer[12];
+  return std::string(IntegerText(value, buffer));
+}
+
+std::string_view IntegerText(int32_t value, char (&buffer)[12]) {
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 std::string TwoDecimalText(double x) {

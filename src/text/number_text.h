@@ -25,6 +25,9 @@ int32_t TruncateToInt32(double x);
 // "%i" of a signed 32-bit integer: digits, a minus sign when negative.
 std::string IntegerText(int32_t value);
 
+// The same text written into |buffer|; the result points into it.
+std::string_view IntegerText(int32_t value, char (&buffer)[12]);
+
 // "%15.2f" of |x|, trimmed: the exact binary value rounded to two decimals,
 // ties to even, e.g. "1234.50", "-0.00", "3000000000.00".
 std::string TwoDecimalText(double x);

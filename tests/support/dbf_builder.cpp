@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -62,10 +63,25 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   EXPECT_TRUE(out.good()) << "cannot write " << path;
 }
 
+namespace {
+
+// The folders made by MakeTempFolder, removed when the test program ends.
+struct TempFolders {
+  ~TempFolders() {
+    std::error_code ignored;
+    for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
+  }
+  std::vector<std::string> folders;
+};
+
+}  // namespace
+
 std::string MakeTempFolder() {
+  static TempFolders made;
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/zelvor-test.XXXXXX";
   EXPECT_NE(nullptr, ::mkdtemp(pattern.data()));
+  made.folders.push_back(pattern);
   return pattern;
 }
 

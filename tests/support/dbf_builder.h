@@ -34,7 +34,8 @@ std::string BuildDbf(const DbfTable& table);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder, removed with
+// everything in it when the test program ends.
 std::string MakeTempFolder();
 
 }  // namespace zelvor::testing
