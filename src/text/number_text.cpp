@@ -18,6 +18,7 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kLargestExactPowerOfTen = 22;
 constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
+constexpr int kExactDigits = 15;  // 10^15 - 1 is below 2^53
 
 // The value of |digits| times ten to the power |exponent| when one IEEE
 // multiplication or division gives it correctly rounded: both operands are
@@ -83,25 +84,26 @@ double NumberText(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-  // Digits with at most one full stop.
+  // Digits with at most one full stop, gathered as one integer. Fifteen
+  // digits always fit the 53 bits a double holds exactly; a longer run may
+  // wrap here and then takes the general path below.
   const std::size_t mantissa_start = i;
-  bool seen_point = false;
-  int digits = 0, fraction_digits = 0;
-  uint64_t digit_value = 0;  // the digits as one integer, while it fits
-  bool digit_value_fits = true;
+  std::size_t point = std::string_view::npos;
+  int digits = 0;
+  uint64_t digit_value = 0;
   for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (IsDigit(c)) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit <= 9) {
+      digit_value = digit_value * 10 + digit;
       ++digits;
-      if (digit_value > (kLargestExactInteger - 9) / 10) digit_value_fits = false;
-      digit_value = digit_value * 10 + static_cast<uint64_t>(c - '0');
-      if (seen_point) ++fraction_digits;
-    } else if (c == '.' && !seen_point) {
-      seen_point = true;
+    } else if (text[i] == '.' && point == std::string_view::npos) {
+      point = i;
     } else {
       break;
     }
   }
+  const int fraction_digits = point == std::string_view::npos ? 0 : static_cast<int>(i - point - 1);
+  const bool digit_value_fits = digits <= kExactDigits;
   if (digits == 0) return 0.0;
   const std::string_view mantissa = text.substr(mantissa_start, i - mantissa_start);
   std::size_t end = i;
