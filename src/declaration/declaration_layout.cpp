@@ -64,8 +64,8 @@ void AppendDeclarationHead(WorkList& work_list, const HostSettings& host, TDbf_F
   AppendElement(work_list, kTwoTabs, "HSTI", host.tax_office_name);
   AppendElement(work_list, kTwoTabs, "HZKV", quarter);
   AppendElement(work_list, kTwoTabs, "HZY", year);
-  const auto form_count = static_cast<int32_t>(static_cast<uint32_t>(table.RecordCount()) - 3u);
-  AppendElement(work_list, kTwoTabs, "R00G01I", IntegerText(form_count));
+  // The record count is never negative, so minus 3 cannot overflow.
+  AppendElement(work_list, kTwoTabs, "R00G01I", IntegerText(table.RecordCount() - 3));
   AppendElement(work_list, kTwoTabs, "R00G02I", "0");
   AppendElement(work_list, kTwoTabs, "R00G03I", "1");
   AppendElement(work_list, kTwoTabs, "R00G04", "0.00");

@@ -57,10 +57,13 @@ void TinList::Rehash(std::size_t slot_count) {
 }
 
 void TinList::Reserve(std::size_t count) {
-  std::size_t slot_count = 16;
-  while (slot_count < 2 * (count_ + count)) slot_count *= 2;  // at most half full
-  if (slot_count > slot_count_) Rehash(slot_count);
-  const std::size_t ends_needed = (count_ + count) * sizeof(std::size_t);
+  const std::size_t wanted = count_ + count;
+  if (2 * wanted > slot_count_) {  // at most half full
+    std::size_t slot_count = 16;
+    while (slot_count < 2 * wanted) slot_count *= 2;
+    Rehash(slot_count);
+  }
+  const std::size_t ends_needed = wanted * sizeof(std::size_t);
   if (ends_needed > ends_.size()) ends_ = Grown(ends_, count_ * sizeof(std::size_t), ends_needed);
 }
 

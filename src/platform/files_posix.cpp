@@ -69,14 +69,15 @@ bool SetFileLength(std::FILE* file, int64_t length) {
 }
 
 WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
-  const int fd = ::open(LocalPathFor(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const std::string local_path = LocalPathFor(path);
+  const int fd = ::open(local_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return WriteResult::kFailed;
   struct stat info;
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   bool written = WriteAll(fd, bytes);
   written = ::close(fd) == 0 && written;
   if (written) return WriteResult::kWritten;
-  if (regular) ::unlink(LocalPathFor(path).c_str());
+  if (regular) ::unlink(local_path.c_str());
   return WriteResult::kFailed;
 }
 
