@@ -6,7 +6,7 @@
 namespace zelvor {
 
 void ShowUsageMessage() {
-  ShowMessageBox("Zelvor 1.10",
+  ShowMessageBox("Zelvor " ZELVOR_VERSION,  // the version comes from VERSION
                  Cp1251FromUtf8("Утилита формирования XML-файла с отчетом 1ДФ\r\n"
                                 "по созданному ранее DBF-отчету.\r\n"
                                 "Формат вызова:\r\n"

@@ -4,7 +4,8 @@
 
 namespace zelvor {
 
-// Shows the usage box, captioned "Zelvor 1.10", with the information icon.
+// Shows the usage box, captioned "Zelvor <version>" (the version from the
+// file VERSION at the root), with the information icon.
 void ShowUsageMessage();
 
 }  // namespace zelvor

@@ -7,9 +7,10 @@ import unittest
 from pathlib import Path
 
 from declaration_check import mask_fill_dates, xmllint_problems
-from zelvor_runner import Workspace, make_runner
+from zelvor_runner import REPOSITORY, Workspace, make_runner
 
 EXPECTED = Path(__file__).parent / "expected"
+USAGE_CAPTION = "Zelvor " + (REPOSITORY / "VERSION").read_text().strip()
 USAGE_TEXT = ("Утилита формирования XML-файла с отчетом 1ДФ\n"
               "по созданному ранее DBF-отчету.\n"
               "Формат вызова:\n"
@@ -49,7 +50,7 @@ class RunTest(unittest.TestCase):
         report_before = file_state(self.workspace.report)
         outcome = self.runner.run(self.workspace, [])
         self.assertEqual(0, outcome.status)
-        self.assertMessage(outcome, "Zelvor 1.10", USAGE_TEXT.rstrip("\n"), icon="information")
+        self.assertMessage(outcome, USAGE_CAPTION, USAGE_TEXT.rstrip("\n"), icon="information")
         self.assertNothingWritten()
         self.assertEqual(report_before, file_state(self.workspace.report))
 
