@@ -6,30 +6,15 @@ cd "$(dirname "$0")"
 
 # Debian packages the build and the tests need: the build and its tests;
 # the benchmark's peers; zelvor.exe, cross-built with MinGW-w64 and tested
-# under Wine on a virtual display; clang's libFuzzer for the fuzz targets.
+# under Wine on a virtual display; clang's libFuzzer for the fuzz targets;
+# the release's checks (packaging/release_steps.sh adds its own).
 PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3
           shapelib dbview time
           g++-mingw-w64-x86-64 wine wine64 xvfb xdotool
           clang-14 libclang-rt-14-dev)
+source packaging/release_steps.sh
 
-install_missing_packages() {
-  local missing=()
-  for package in "${PACKAGES[@]}"; do
-    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-    echo "== installing ${missing[*]}"
-    apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null ||
-      { apt-get update >/dev/null && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; } ||
-      for package in "${missing[@]}"; do  # one that cannot be installed keeps no other out
-        apt-get install -y --no-install-recommends "$package" >/dev/null 2>&1 ||
-          echo "== could not install $package"
-      done
-  else
-    echo "== missing packages (install them, or run as root): ${missing[*]}"
-  fi
-}
+install_missing_packages() { tools/install_missing_packages.sh "${PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"; }
 
 RESULTS=()
 FAILED=0
@@ -141,10 +126,12 @@ if [ -z "$windows_missing" ]; then
   if [[ "${RESULTS[-1]}" == passed* ]] && [ -x build/zelvor ]; then
     stage "end-to-end tests (Windows, under Wine)" end_to_end_tests_windows
   fi
+  stage "release (same bytes from two trees, zelvor.exe's resources, lintian, packaged run)" \
+    packaging/check_release.sh
 elif [ "${CI:-}" = true ]; then
-  stage "Windows build and tests" fail_for_missing_tools "$windows_missing"
+  stage "Windows build and tests, release" fail_for_missing_tools "$windows_missing"
 else
-  skip "Windows build and tests" "Windows tests NOT run; missing: $windows_missing"
+  skip "Windows build and tests, release" "Windows and release tests NOT run; missing: $windows_missing"
 fi
 
 echo

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Checks the release without its pictures (./test.sh runs this):
+# - zelvor.exe and the .deb come out the same bytes from two copies of the
+#   tree at two different paths, built in two build folders;
+# - zelvor.exe carries its version resource and manifest and is a console
+#   program with no link time;
+# - lintian finds no error in the package;
+# - the packaged zelvor, unpacked with dpkg-deb -x, converts the sample.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/packaging/release_steps.sh"
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(release_epoch "$here")}
+version=$(release_version "$here")
+
+work=$(mktemp -d /tmp/zelvor-release-check.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# The second tree, at another path: the files a commit of the tree as it is
+# now would hold.
+copy="$work/another/path/to/zelvor"
+mkdir -p "$copy"
+git -C "$here" ls-files -z --cached --others --exclude-standard |
+  (cd "$here" && while IFS= read -r -d '' file; do
+     [ ! -e "$file" ] || cp -P --parents "$file" "$copy"
+   done)
+
+for tree in "$here" "$copy"; do
+  echo "== release builds in $tree"
+  build_release_linux "$tree" "$tree/build-release-linux"
+  build_release_windows "$tree" "$tree/build-release-windows"
+  mkdir -p "$tree/build-release-out"
+  install -m 755 "$tree/build-release-windows/zelvor.exe" "$tree/build-release-out/zelvor.exe"
+  make_deb "$tree" "$tree/build-release-linux" "$tree/build-release-out/zelvor_${version}_amd64.deb"
+done
+
+status=0
+for file in zelvor.exe "zelvor_${version}_amd64.deb"; do
+  if cmp "$here/build-release-out/$file" "$copy/build-release-out/$file"; then
+    echo "same bytes from both trees: $file $(sha256sum <"$here/build-release-out/$file" | cut -c1-16)"
+  else
+    echo "NOT reproducible: $file differs between $here and $copy"
+    status=1
+  fi
+done
+
+/usr/bin/python3 "$here/packaging/windows/check_windows_program.py" \
+  "$here/build-release-out/zelvor.exe" "$version" || status=1
+
+deb="$here/build-release-out/zelvor_${version}_amd64.deb"
+echo "== lintian"
+lintian --fail-on error --display-info "$deb" || status=1
+
+echo "== the packaged zelvor converts the sample"
+dpkg-deb -x "$deb" "$work/unpacked"
+sample="$work/sample"
+mkdir -p "$sample"
+cp -R "$here/sample/drive_c" "$here/sample/report.dbf" "$sample/"
+mkdir -p "$sample/drive_c/OPZ/xml"
+run_status=0
+ZELVOR_DRIVE_C="$sample/drive_c" "$work/unpacked/usr/bin/zelvor" "$sample/report.dbf" \
+  2>"$sample/messages" || run_status=$?
+PYTHONPATH="$here/tests/e2e" python3 - "$sample" "$run_status" "$here/tests/e2e/expected/sample.xml" <<'CHECK' || status=1
+import sys
+from pathlib import Path
+from declaration_check import mask_fill_dates, xmllint_problems
+sample, run_status, expected = Path(sys.argv[1]), int(sys.argv[2]), Path(sys.argv[3])
+declarations = sorted((sample / "drive_c" / "OPZ" / "xml").glob("*"))
+problems = []
+if run_status != 0: problems.append(f"exit status {run_status}")
+if (sample / "messages").read_bytes(): problems.append("messages: " + (sample / "messages").read_text())
+if len(declarations) != 1: problems.append(f"declarations written: {declarations}")
+elif mask_fill_dates(declarations[0].read_bytes()) != expected.read_bytes():
+    problems.append("the declaration differs from tests/e2e/expected/sample.xml")
+elif xmllint_problems(declarations[0]): problems.append(xmllint_problems(declarations[0]))
+print("\n".join(problems) or f"converted the sample: {declarations[0].name}")
+sys.exit(1 if problems else 0)
+CHECK
+exit "$status"

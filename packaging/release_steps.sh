@@ -1,0 +1,116 @@
+# The steps of a release, sourced by release.sh and packaging/check_release.sh.
+# Each step takes absolute paths and writes only where it is told; every time
+# stamp comes from SOURCE_DATE_EPOCH (the commit's time), so the same commit
+# gives the same bytes in any folder, at any time.
+
+# The Debian packages the release steps need (the pictures need more: release.sh).
+RELEASE_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+                  dpkg-dev lintian zip python3 python3-pefile libxml2-utils git)
+
+# release_version SOURCE: the version, as the file VERSION holds it.
+release_version() { head -n 1 "$1/VERSION"; }
+
+# release_epoch SOURCE: the time of the commit checked out, in seconds.
+release_epoch() { git -C "$1" log -1 --format=%ct; }
+
+# Flags that keep the source and build folders out of the objects.
+path_free_flags() { echo "-ffile-prefix-map=$1=. -ffile-prefix-map=$2=build"; }
+
+# build_release_linux SOURCE BUILD: the Release zelvor, hardened as Debian
+# builds its programs.
+build_release_linux() {
+  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVOR_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="$(path_free_flags "$1" "$2") -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
+    -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" >/dev/null &&
+    cmake --build "$2" --target zelvor
+}
+
+# build_release_windows SOURCE BUILD: the Release zelvor.exe, without symbols
+# (stripped by the linker: strip would write a time into the header).
+build_release_windows() {
+  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DZELVOR_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="$(path_free_flags "$1" "$2")" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s >/dev/null &&
+    cmake --build "$2" --target zelvor
+}
+
+# fill_in SOURCE FILE: FILE with @VERSION@, @DATE@ (the day of the commit),
+# @CHANGELOG_DATE@ and @MAINTAINER@ filled in.
+fill_in() {
+  local maintainer
+  maintainer=$(sed -n 's/^Maintainer: //p' "$1/packaging/debian/control")
+  sed -e "s/@VERSION@/$(release_version "$1")/g" \
+      -e "s/@DATE@/$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)/g" \
+      -e "s/@CHANGELOG_DATE@/$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")/g" \
+      -e "s/@MAINTAINER@/$maintainer/g" "$2"
+}
+
+# Every file and folder under FOLDER gets the commit's time.
+clamp_times() { find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
+
+# make_deb SOURCE BUILD OUT: the Debian package of BUILD's zelvor.
+make_deb() (
+  set -e
+  umask 022
+  local root doc version
+  root=$(mktemp -d)
+  trap 'rm -rf "$root"' EXIT
+  chmod 755 "$root"
+  doc="$root/usr/share/doc/zelvor"
+  install -d "$root/DEBIAN" "$root/usr/bin" "$root/usr/share/man/man1" "$doc"
+  strip --remove-section=.comment --remove-section=.note -o "$root/usr/bin/zelvor" "$2/zelvor"
+  chmod 755 "$root/usr/bin/zelvor"
+  fill_in "$1" "$1/packaging/linux/zelvor.1" | gzip -9n >"$root/usr/share/man/man1/zelvor.1.gz"
+  fill_in "$1" "$1/packaging/debian/changelog" | gzip -9n >"$doc/changelog.gz"
+  install -m 644 "$1/packaging/debian/copyright" "$doc/copyright"
+  install -d "$root/usr/share/lintian/overrides"
+  install -m 644 "$1/packaging/debian/lintian-overrides" "$root/usr/share/lintian/overrides/zelvor"
+  version=$(release_version "$1")
+  # Installed-Size in KiB, counted from the files' lengths (not the disk's blocks).
+  local size depends
+  size=$(find "$root/usr" -type f -printf '%s\n' | awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
+  size=$((size + $(find "$root/usr" -type d | wc -l)))
+  depends=$(linux_depends "$root/usr/bin/zelvor")
+  fill_in "$1" "$1/packaging/debian/control" |
+    sed -e "s/@INSTALLED_SIZE@/$size/" -e "s/@DEPENDS@/$depends/" >"$root/DEBIAN/control"
+  (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum >DEBIAN/md5sums)
+  chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums" "$doc"/* "$root/usr/share/man/man1/zelvor.1.gz"
+  clamp_times "$root"
+  dpkg-deb --root-owner-group -Zxz --build "$root" "$3" >/dev/null
+)
+
+# linux_depends PROGRAM: the libraries PROGRAM needs, as a Depends field
+# (dpkg-shlibdeps wants a debian/control beside it, and needs nothing from it).
+linux_depends() (
+  set -e
+  local place
+  place=$(mktemp -d)
+  trap 'rm -rf "$place"' EXIT
+  mkdir "$place/debian" && touch "$place/debian/control"
+  cd "$place" && dpkg-shlibdeps -O "$1" 2>/dev/null | sed -n 's/^shlibs:Depends=//p'
+)
+
+# make_zip SOURCE EXE PICTURES OUT: the Windows archive: one folder
+# zelvor-<version>/ with zelvor.exe, the two guides, their pictures, LICENSE.
+make_zip() (
+  set -e
+  umask 022
+  local stage folder page
+  stage=$(mktemp -d)
+  trap 'rm -rf "$stage"' EXIT
+  folder="$stage/zelvor-$(release_version "$1")"
+  install -d "$folder/pictures"
+  install -m 755 "$2" "$folder/zelvor.exe"
+  for page in uk en; do
+    fill_in "$1" "$1/packaging/guide/guide-$page.html" >"$folder/guide-$page.html"
+  done
+  install -m 644 "$3"/*.png "$folder/pictures/"
+  install -m 644 "$1/LICENSE" "$folder/LICENSE"
+  chmod 644 "$folder"/guide-*.html
+  clamp_times "$stage"
+  rm -f "$4"
+  cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | TZ=UTC zip -X -D -9 -q "$4" -@
+)
+
+# write_checksums FOLDER FILE...: SHA256SUMS in FOLDER for the files named.
+write_checksums() { (cd "$1" && shift && sha256sum "$@" >SHA256SUMS); }

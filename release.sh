@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the release of the commit checked out into dist/:
+#   zelvor-<version>-windows-x64.zip   zelvor.exe, the guides and their pictures, LICENSE
+#   zelvor_<version>_amd64.deb         the Linux build, its man page, copyright, changelog
+#   SHA256SUMS                         the two files' checksums
+# The same commit gives the same bytes in any clone, at any time. As root
+# with apt, first installs what is missing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+source packaging/release_steps.sh
+
+# The pictures: zelvor.exe under Wine on a virtual display, captured with
+# ImageMagick, with a font that has Cyrillic.
+tools/install_missing_packages.sh "${RELEASE_PACKAGES[@]}" \
+  wine wine64 xvfb xdotool imagemagick x11-apps fonts-dejavu-core
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+  echo "== note: the tree has changes not committed; the release is not of a commit alone"
+
+export SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH=$(release_epoch "$here")
+version=$(release_version "$here")
+build_release_linux "$here" "$here/build-release-linux"
+build_release_windows "$here" "$here/build-release-windows"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/pictures"
+echo "== pictures of the message boxes"
+python3 packaging/guide/capture_boxes.py --exe "$here/build-release-windows/zelvor.exe" \
+  --out "$work/pictures"
+python3 packaging/check_pictures.py "$work/pictures"
+
+rm -rf dist
+mkdir dist
+zip="zelvor-$version-windows-x64.zip"
+deb="zelvor_${version}_amd64.deb"
+make_zip "$here" "$here/build-release-windows/zelvor.exe" "$work/pictures" "$here/dist/$zip"
+make_deb "$here" "$here/build-release-linux" "$here/dist/$deb"
+write_checksums dist "$zip" "$deb"
+echo "== dist/"
+cat dist/SHA256SUMS
