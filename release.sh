@@ -11,9 +11,10 @@ cd "$here"
 source packaging/release_steps.sh
 
 # The pictures: zelvor.exe under Wine on a virtual display, captured with
-# ImageMagick, with a font that has Cyrillic.
+# ImageMagick, drawn with a font that has Cyrillic (Liberation Sans) and
+# Wine's Marlett for the caption's button.
 tools/install_missing_packages.sh "${RELEASE_PACKAGES[@]}" \
-  wine wine64 xvfb xdotool imagemagick x11-apps fonts-dejavu-core
+  wine wine64 xvfb xdotool imagemagick fonts-liberation fonts-wine
 [ -z "$(git status --porcelain --untracked-files=no)" ] ||
   echo "== note: the tree has changes not committed; the release is not of a commit alone"
 
