@@ -1,9 +1,12 @@
-# The steps of a release, sourced by release.sh and packaging/check_release.sh.
+# shellcheck shell=bash
+# The steps of a release, sourced by release.sh and packaging/check_release.sh
+# (test.sh takes only the package list).
 # Each step takes absolute paths and writes only where it is told; every time
 # stamp comes from SOURCE_DATE_EPOCH (the commit's time), so the same commit
 # gives the same bytes in any folder, at any time.
 
 # The Debian packages the release steps need (the pictures need more: release.sh).
+# shellcheck disable=SC2034  # used by the scripts that source this file
 RELEASE_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
                   dpkg-dev lintian zip python3 python3-pefile libxml2-utils git)
 
@@ -52,7 +55,7 @@ clamp_times() { find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
 make_deb() (
   set -e
   umask 022
-  local root doc version
+  local root doc
   root=$(mktemp -d)
   trap 'rm -rf "$root"' EXIT
   chmod 755 "$root"
@@ -65,7 +68,6 @@ make_deb() (
   install -m 644 "$1/packaging/debian/copyright" "$doc/copyright"
   install -d "$root/usr/share/lintian/overrides"
   install -m 644 "$1/packaging/debian/lintian-overrides" "$root/usr/share/lintian/overrides/zelvor"
-  version=$(release_version "$1")
   # Installed-Size in KiB, counted from the files' lengths (not the disk's blocks).
   local size depends
   size=$(find "$root/usr" -type f -printf '%s\n' | awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
