@@ -107,6 +107,15 @@ make_zip() (
     fill_in "$1" "$1/packaging/guide/guide-$page.html" >"$folder/guide-$page.html"
   done
   install -m 644 "$3"/*.png "$folder/pictures/"
+  # Every picture a guide shows is there, and every name is ASCII.
+  local missing
+  missing=$(cat "$folder"/guide-*.html | grep -o 'src="pictures/[^"]*"' | cut -d'"' -f2 | sort -u |
+    while read -r picture; do [ -f "$folder/$picture" ] || echo "$picture"; done)
+  [ -z "$missing" ] || { echo "the guides show pictures that are missing: $missing"; return 1; }
+  if (cd "$stage" && find . | LC_ALL=C grep -q '[^ -~]'); then
+    echo "a file name in the zip is not ASCII"
+    return 1
+  fi
   install -m 644 "$1/LICENSE" "$folder/LICENSE"
   chmod 644 "$folder"/guide-*.html
   clamp_times "$stage"
