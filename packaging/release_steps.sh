@@ -40,6 +40,7 @@ build_release_windows() {
 # fill_in SOURCE FILE: FILE with @VERSION@, @DATE@ (the day of the commit),
 # @CHANGELOG_DATE@ and @MAINTAINER@ filled in.
 fill_in() {
+  : "${SOURCE_DATE_EPOCH:?must be the commit time}"
   local maintainer
   maintainer=$(sed -n 's/^Maintainer: //p' "$1/packaging/debian/control")
   sed -e "s/@VERSION@/$(release_version "$1")/g" \
@@ -49,7 +50,7 @@ fill_in() {
 }
 
 # Every file and folder under FOLDER gets the commit's time.
-clamp_times() { find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
+clamp_times() { : "${SOURCE_DATE_EPOCH:?must be the commit time}" && find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
 
 # make_deb SOURCE BUILD OUT: the Debian package of BUILD's zelvor.
 make_deb() (
