@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dbf/dbf_header.h"
-#include "platform/large_block.h"
+#include "memory/large_block.h"
 
 namespace zelvor {
 
