@@ -34,9 +34,10 @@ def with_record_count(report, count):
 class MemoryTest(FaultTest):
     def setUp(self):
         super().setUp()
-        if self.runner.name != "linux" or is_sanitized(self.runner.binary):
-            self.skipTest("the address-space limit is set for the plain Linux build "
-                          "(a sanitizer build cannot start under one)")
+        if self.runner.name != "linux":
+            self.skipTest("the address-space limit is set for the Linux build")
+        if is_sanitized(self.runner.binary):
+            self.skipTest("a sanitizer build cannot start under an address-space limit")
         self.limited = limited_runner(self.workspace, "RLIMIT_AS", ADDRESS_SPACE)
         self.large_report = large_report()
 
