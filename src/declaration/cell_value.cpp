@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/char_range.h"
 #include "text/number_text.h"
 #include "text/trim.h"
 
