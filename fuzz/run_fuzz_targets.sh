@@ -17,7 +17,7 @@ TARGETS=("$@")
 # seeds TARGET: the files and folders its seed corpus is made of.
 seeds() {
   case $1 in
-    dbf_table) echo tests/fixtures/dbf-corpus sample/report.dbf ;;
+    dbf_table) echo tests/fixtures/dbf-corpus tests/fixtures/writers sample/report.dbf ;;
     host_files) echo sample/drive_c/OPZ/spr fuzz/seeds/host_files ;;
     number_rules) echo fuzz/seeds/number_rules ;;
   esac

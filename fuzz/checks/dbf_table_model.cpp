@@ -35,12 +35,21 @@ std::optional<DbfTableModel> DbfTableModel::Of(std::string_view bytes) {
   if (model.header_length_ + int64_t{model.record_count_} * model.record_length_ > size) {
     return std::nullopt;
   }
+  // A character field may keep its length's high byte in byte 17; those
+  // lengths count only when they fill the record exactly and the one-byte
+  // lengths do not.
   const int32_t field_count = (model.header_length_ - 32) / 32;
-  int64_t end = 0;
+  std::vector<int64_t> ends, long_ends;
+  int64_t end = 0, long_end = 0;
   for (int32_t f = 0; f < field_count; ++f) {
-    end += Byte(Descriptor(bytes, f), 16);
-    model.field_ends_.push_back(end);
+    const std::string_view descriptor = Descriptor(bytes, f);
+    end += Byte(descriptor, 16);
+    long_end += Byte(descriptor, 16) + (descriptor[11] == 'C' ? 256 * Byte(descriptor, 17) : 0);
+    ends.push_back(end);
+    long_ends.push_back(long_end);
   }
+  const bool long_lengths = end != model.record_length_ - 1 && long_end == model.record_length_ - 1;
+  model.field_ends_ = long_lengths ? long_ends : ends;
   return model;
 }
 

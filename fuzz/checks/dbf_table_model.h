@@ -18,7 +18,9 @@ class DbfTableModel {
   // damaged: shorter than 32 bytes or longer than 2^31 - 1, a header length
   // (signed 16-bit) below 32 or beyond the end, a record length (signed
   // 16-bit) below 1, a negative record count, or records past the end. The
-  // model refers to |bytes|, which must outlive it.
+  // model refers to |bytes|, which must outlive it. A character field whose
+  // descriptor byte 17 is not 0 is 256 * that byte longer when the lengths
+  // so read fill the record exactly and the one-byte lengths do not.
   static std::optional<DbfTableModel> Of(std::string_view bytes);
 
   int32_t RecordCount() const { return record_count_; }

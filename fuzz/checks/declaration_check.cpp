@@ -50,7 +50,7 @@ void Read(const DbfTableModel& model, int32_t record, std::string_view column, d
     *number = NumberText(field_text);
   } else {
     *number = 0.0;
-    *text = field_text;  // no field is longer than the 512 bytes the cells allow
+    *text = field_text;  // no field is longer than the 65536 bytes the cells allow
   }
 }
 
@@ -82,7 +82,7 @@ ExpectedTable ExpectedTableOf(const DbfTableModel& model) {
     for (int32_t r = 0; r < model.RecordCount(); ++r) {
       if (rows[r] > kLastTableRow) continue;
       Read(model, r, cell.column, kNoValue, &number, &text);
-      const std::optional<std::string> value = FormatCellValue(cell.element, number, text);
+      const std::optional<std::string> value = FormatCellValue(CellRuleOf(cell.element), number, text);
       if (!value) continue;
       if (cell.column == "TIN") ++expected.taxpayer_cells;
       expected.lines.push_back(Joined({"\t\t<", cell.element, " ROWNUM=\"", IntegerText(rows[r]),
@@ -95,6 +95,49 @@ ExpectedTable ExpectedTableOf(const DbfTableModel& model) {
         Joined({"\t\t<", total.element, ">", TwoDecimalText(number), "</", total.element, ">"}));
   }
   return expected;
+}
+
+// Bytes XML 1.0 cannot carry: the control characters other than tab, LF, CR.
+bool IsForbiddenInXml(unsigned char byte) {
+  return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
+// What is wrong with the content |value| of an element, read as XML 1.0: a
+// byte it cannot carry, an angle bracket, or an ampersand that does not
+// start one of the three entities a cell is written with. Empty when none.
+std::string ProblemInContent(std::string_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (IsForbiddenInXml(byte)) return "control byte " + std::to_string(byte);
+    if (byte == '<' || byte == '>') return "an unescaped angle bracket";
+    if (byte == '&') {
+      const std::string_view rest = value.substr(i);
+      if (!rest.starts_with("&amp;") && !rest.starts_with("&lt;") && !rest.starts_with("&gt;")) {
+        return "an ampersand that starts no entity";
+      }
+    }
+  }
+  return "";
+}
+
+// A table line as a run composed it: two tabs, a start tag (with its ROWNUM
+// attribute in a cell line), content an XML parser reads as text only, and
+// the matching end tag. Returns what is wrong, or the empty text.
+std::string ProblemInTableLine(std::string_view line) {
+  if (!line.starts_with("\t\t<")) return "no start tag";
+  const std::size_t content = line.find('>');
+  const std::size_t end_tag = line.rfind("</");
+  if (content == std::string_view::npos || end_tag == std::string_view::npos ||
+      end_tag <= content) {
+    return "no end tag after the start tag";
+  }
+  const std::string_view start_tag = line.substr(3, content - 3);
+  const std::string_view element = start_tag.substr(0, start_tag.find(' '));
+  if (line.substr(end_tag) != "</" + std::string(element) + ">") return "end tag of another element";
+  for (const unsigned char byte : start_tag) {
+    if (IsForbiddenInXml(byte) || byte == '<' || byte == '&') return "a broken start tag";
+  }
+  return ProblemInContent(line.substr(content + 1, end_tag - content - 1));
 }
 
 }  // namespace
@@ -118,6 +161,10 @@ std::string CheckDeclarationOf(TDbf_File& table, const DbfTableModel& model) {
            std::to_string(expected.lines.size());
   }
   for (std::size_t i = 0; i < expected.lines.size(); ++i) {
+    const std::string problem = ProblemInTableLine(work_list.At(kHeadLines + i));
+    if (!problem.empty()) {
+      return "table line " + std::to_string(i) + " is not well-formed XML: " + problem;
+    }
     if (work_list.At(kHeadLines + i) != expected.lines[i]) {
       return "table line " + std::to_string(i) + " is \"" + std::string(work_list.At(kHeadLines + i)) +
              "\", expected \"" + expected.lines[i] + "\"";

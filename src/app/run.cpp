@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/memory_guard.h"
 #include "app/output_path.h"
 #include "app/save_work_list.h"
 #include "app/usage_message.h"
@@ -30,6 +31,29 @@ std::unique_ptr<TDbf_File> OpenReportOrStop(const std::string& path) {
   return report;
 }
 
+// The conversion proper, from the host data to the report's write-back; the
+// exit status. The report it opens is kept in |report|, which the caller
+// holds.
+int Convert(const std::vector<std::string>& arguments, std::unique_ptr<TDbf_File>* report) {
+  WorkList work_list;
+  HostSettings host;
+  if (!ReadHostData(work_list, &host)) return 0;  // the report is not opened
+
+  *report = OpenReportOrStop(arguments[1]);
+  AppendDeclarationHead(work_list, host, **report);
+  const TableCells cells = AppendTableCells(work_list, **report);
+  AppendTotals(work_list, **report);
+  AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
+
+  const std::string path = OutputPath(arguments, ReadLocalClock());
+  if (!SaveWorkList(work_list, path)) {
+    (*report)->CloseWithoutWriteBack();  // the report stays as it was at opening
+    return 1;
+  }
+  report->reset();  // the write-back
+  return 0;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& arguments) {
@@ -37,23 +61,15 @@ int Run(const std::vector<std::string>& arguments) {
     ShowUsageMessage();
     return 0;
   }
-  WorkList work_list;
-  HostSettings host;
-  if (!ReadHostData(work_list, &host)) return 0;  // the report is not opened
-
-  std::unique_ptr<TDbf_File> report = OpenReportOrStop(arguments[1]);
-  AppendDeclarationHead(work_list, host, *report);
-  const TableCells cells = AppendTableCells(work_list, *report);
-  AppendTotals(work_list, *report);
-  AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
-
-  const std::string path = OutputPath(arguments, ReadLocalClock());
-  if (!SaveWorkList(work_list, path)) {
-    report->CloseWithoutWriteBack();  // the report stays as it was at opening
-    return 1;
-  }
-  report.reset();  // the write-back
-  return 0;
+  // The report is held here, outside the guard: a conversion that runs out of
+  // memory unwinds without destroying it, so the write-back its destructor
+  // makes never runs, and it is closed as it was at opening. (Once the
+  // write-back is a call of its own, made after the save, nothing else is
+  // needed: a memory failure never reaches that call.)
+  std::unique_ptr<TDbf_File> report;
+  const int status = RunWithMemoryGuard([&] { return Convert(arguments, &report); });
+  if (report) report->CloseWithoutWriteBack();
+  return status;
 }
 
 }  // namespace zelvor

@@ -4,15 +4,13 @@
 
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "text/cp1251.h"
 #include "text/work_list.h"
 
 namespace zelvor {
 
 bool SaveWorkList(const WorkList& work_list, std::string_view path) {
   if (WriteWholeFile(path, work_list.SavedText()) == WriteResult::kWritten) return true;
-  ShowMessageBox(Cp1251FromUtf8("Ошибка"),
-                 Cp1251FromUtf8("Не могу сохранить файл ") + std::string(path) + ".",
+  ShowMessageBox("Ошибка", "Не могу сохранить файл " + std::string(path) + ".",
                  MessageIcon::kError);
   return false;
 }

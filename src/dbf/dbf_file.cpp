@@ -12,7 +12,6 @@ namespace zelvor {
 namespace {
 
 constexpr int kTypeOffset = 11;
-constexpr int kLengthOffset = 16;
 
 std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
@@ -51,11 +50,9 @@ TDbf_File::TDbf_File(std::FILE* file, LargeBlock image, const DbfLayout& layout)
       layout_(layout),
       field_offsets_(static_cast<std::size_t>(layout.field_count) + 1),
       image_(std::move(image)) {
-  // Descriptors lie within the header, so within the image.
+  const std::vector<int32_t> lengths = DecodeFieldLengths(Image(), layout_);
   for (int32_t i = 0; i < layout_.field_count; ++i) {
-    const auto length =
-        static_cast<unsigned char>(image_.data()[kDbfHeaderSize + kDbfDescriptorSize * i + kLengthOffset]);
-    field_offsets_[i + 1] = field_offsets_[i] + length;
+    field_offsets_[i + 1] = field_offsets_[i] + lengths[i];
   }
   ClearRecord();
 }

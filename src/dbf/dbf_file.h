@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dbf/dbf_header.h"
-#include "platform/large_block.h"
+#include "memory/large_block.h"
 
 namespace zelvor {
 
@@ -67,7 +67,7 @@ class TDbf_File {
   // Fills the record buffer with zero bytes.
   void ClearRecord();
 
-  // Shows |message| (Windows-1251) in a message box captioned "Fatal error"
+  // Shows |message| (UTF-8) in a message box captioned "Fatal error"
   // and ends the process with exit status 0, with no further clean-up.
   [[noreturn]] static void FatalStop(std::string_view message);
 

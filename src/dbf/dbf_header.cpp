@@ -9,6 +9,10 @@ int32_t ReadI32(const unsigned char* p) {
 
 int16_t ReadI16(const unsigned char* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
+constexpr int kTypeOffset = 11;
+constexpr int kLengthOffset = 16;
+constexpr int kLengthHighOffset = 17;  // the decimals, unless a long character field
+
 }  // namespace
 
 bool DecodeDbfLayout(std::string_view image, DbfLayout* layout) {
@@ -27,6 +31,26 @@ bool DecodeDbfLayout(std::string_view image, DbfLayout* layout) {
   decoded.field_count = (decoded.header_length - kDbfHeaderSize) / kDbfDescriptorSize;
   *layout = decoded;
   return true;
+}
+
+std::vector<int32_t> DecodeFieldLengths(std::string_view image, const DbfLayout& layout) {
+  // The descriptors lie within the header, and the header within the image.
+  const auto* p = reinterpret_cast<const unsigned char*>(image.data());
+  std::vector<int32_t> lengths(static_cast<std::size_t>(layout.field_count));
+  std::vector<int32_t> long_lengths(lengths.size());
+  int64_t sum = 0, long_sum = 0;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const unsigned char* descriptor = p + kDbfHeaderSize + kDbfDescriptorSize * i;
+    lengths[i] = descriptor[kLengthOffset];
+    long_lengths[i] = lengths[i];
+    if (descriptor[kTypeOffset] == kDbfCharacterType) {
+      long_lengths[i] += 256 * descriptor[kLengthHighOffset];
+    }
+    sum += lengths[i];
+    long_sum += long_lengths[i];
+  }
+  const int64_t fields_length = layout.record_length - 1;  // after the deletion flag
+  return sum != fields_length && long_sum == fields_length ? long_lengths : lengths;
 }
 
 }  // namespace zelvor

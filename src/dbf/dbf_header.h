@@ -15,18 +15,25 @@
 //   0 11  name, ended by the first NUL (all 11 bytes when there is none)
 //  11  1  type letter: 'N' is numeric, anything else is text
 //  16  1  field length, unsigned 8-bit
+//  17  1  number of decimals; in a character field ('C') of more than 255
+//         bytes, as Clipper and Perl's XBase write it, the high byte of the
+//         length instead (length = byte 16 + 256 * byte 17)
 //
 // The field count n is (header length - 32) / 32, the remainder dropped. A
 // header of 32(n+1)+1 bytes has one terminator byte (0x0D) after the
 // descriptors; a header of 32(n+1)+2 bytes has two (0x0D and a second byte).
 // Record k starts at header length + k * record length with its deletion
 // flag; the fields follow in descriptor order with nothing between them.
+// The lengths of the fields add up to the record length less the deletion
+// flag; that is how a table tells whether byte 17 of its character fields
+// holds decimals or the high bytes of long lengths (DecodeFieldLengths).
 // Whatever follows the last record (usually 0x1A) is not interpreted.
 #ifndef ZELVOR_DBF_DBF_HEADER_H_
 #define ZELVOR_DBF_DBF_HEADER_H_
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace zelvor {
 
@@ -34,6 +41,7 @@ constexpr int32_t kDbfHeaderSize = 32;
 constexpr int32_t kDbfDescriptorSize = 32;
 constexpr int32_t kDbfNameSize = 11;
 constexpr char kDbfNumericType = 'N';
+constexpr char kDbfCharacterType = 'C';
 // Zelvor holds a table in memory whole; its size is a signed 32-bit count.
 constexpr int64_t kDbfMaxFileSize = INT32_MAX;
 
@@ -51,6 +59,14 @@ struct DbfLayout {
 // more read as negative), a negative record count, or records that run past
 // the end of the image. |layout| is untouched on failure.
 bool DecodeDbfLayout(std::string_view image, DbfLayout* layout);
+
+// The length of each of the |layout.field_count| fields of |image|, whose
+// layout DecodeDbfLayout gave. A length is byte 16 of the descriptor; a
+// character field whose byte 17 is not 0 is byte 16 + 256 * byte 17 long
+// instead, but only when the lengths read that way add up to exactly the
+// record length less the deletion flag and the one-byte lengths do not.
+// Any other table, a damaged one included, gets the one-byte lengths.
+std::vector<int32_t> DecodeFieldLengths(std::string_view image, const DbfLayout& layout);
 
 }  // namespace zelvor
 

@@ -6,6 +6,7 @@
 #include "dbf/dbf_file.h"
 #include "declaration/report_period.h"
 #include "host/host_settings.h"
+#include "text/char_range.h"
 #include "text/number_text.h"
 #include "text/trim.h"
 #include "text/work_list.h"

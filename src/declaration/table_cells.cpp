@@ -15,8 +15,11 @@
 namespace zelvor {
 namespace {
 
-// Larger than any DBF field, so no reading here is ever refused for length.
-constexpr uint32_t kFieldTextCapacity = 512;
+// Larger than any DBF field (a long character field has at most
+// 255 + 256 * 255 bytes), so no reading here is ever refused for length.
+constexpr uint32_t kFieldTextCapacity = 65536;
+// Room for the text of a typical field, taken once for every reading.
+constexpr std::size_t kTypicalFieldText = 512;
 
 // The bytes of a cell line besides its two element names, row number and
 // value: tabs, brackets, the attribute, quotes and the line end.
@@ -72,7 +75,7 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
   if (table.FindField("TIN") >= 0) result.tin_list.Reserve(table_rows);
 
   std::string text;
-  text.reserve(kFieldTextCapacity);
+  text.reserve(kTypicalFieldText);
   for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
     const std::string_view element = kColumnMap.elements[c];
     // The parts of the column's cell lines that do not change, joined once.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "declaration/taxpayer_set.h"
+#include "declaration/tin_list.h"
 
 namespace zelvor {
 

@@ -5,16 +5,15 @@
 #include "host/text_file.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "text/cp1251.h"
 #include "text/trim.h"
 #include "text/work_list.h"
 
 namespace zelvor {
 namespace {
 
-// Shows a host-data error (|text| is UTF-8) and returns false.
+// Shows a host-data error and returns false.
 bool Fail(std::string_view text) {
-  ShowMessageBox(Cp1251FromUtf8("Ошибка"), Cp1251FromUtf8(text), MessageIcon::kError);
+  ShowMessageBox("Ошибка", text, MessageIcon::kError);
   return false;
 }
 

@@ -1,10 +1,17 @@
 // Where drive C is on a system without drive letters.
 //
 // A Windows path on drive C ("C:\A\B\c.xml") names a file below a folder that
-// stands for drive C: $ZELVOR_DRIVE_C when set, else $WINEPREFIX/drive_c when
-// WINEPREFIX is set, else $HOME/.wine/drive_c. Each component is matched the
+// stands for drive C: $ZELVOR_DRIVE_C when set; else drive C of the Wine
+// prefix ($WINEPREFIX when set, else $HOME/.wine), which is where the prefix's
+// link dosdevices/c: points, as Wine itself defines it, or the prefix's
+// drive_c folder when there is no such link. Each component is matched the
 // way Windows matches it: the exact name first, else the entry of that folder
 // whose name equals it ignoring ASCII letter case.
+//
+// The fixed paths (C:\OPZ\spr\SETTINGS.XML, C:\opz\xml\) and a command-line
+// path written the Windows way ("C:\reports\q1.dbf") are found alike; a message names
+// such a path as it was given. On Windows drive C is drive C, and every path
+// is used as it is.
 #ifndef ZELVOR_PLATFORM_DRIVE_C_PATH_H_
 #define ZELVOR_PLATFORM_DRIVE_C_PATH_H_
 
@@ -16,7 +23,6 @@ namespace zelvor {
 // The local path of |path|: a path that begins with "C:\" or "c:\" mapped
 // below the drive C folder; any other path unchanged.
 std::string LocalPathFor(std::string_view path);
-
 
 }  // namespace zelvor
 

@@ -13,11 +13,19 @@ namespace {
 
 std::string DriveCFolder() {
   if (const char* drive_c = std::getenv("ZELVOR_DRIVE_C"); drive_c && *drive_c) return drive_c;
-  if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) {
-    return std::string(prefix) + "/drive_c";
+  std::string prefix;
+  if (const char* wine_prefix = std::getenv("WINEPREFIX"); wine_prefix && *wine_prefix) {
+    prefix = wine_prefix;
+  } else {
+    const char* home = std::getenv("HOME");
+    prefix = std::string(home ? home : "") + "/.wine";
   }
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "") + "/.wine/drive_c";
+  // Wine's own drive C is where the prefix's link dosdevices/c: points; the
+  // link itself serves as the folder, as the system follows it.
+  const std::string link = prefix + "/dosdevices/c:";
+  struct stat info;
+  if (::lstat(link.c_str(), &info) == 0) return link;
+  return prefix + "/drive_c";
 }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {

@@ -1,6 +1,6 @@
-// Files, as Zelvor uses them. Paths are Windows-1251 text as given to the
-// program or fixed in it; on a system without drive letters a path on
-// drive C is found through LocalPathFor (drive_c_path.h).
+// Files, as Zelvor uses them. Paths are as given to the program or fixed in
+// it: UTF-8 on Windows, turned into UTF-16 for each file call; on Linux the
+// bytes given, a path on drive C found through LocalPathFor (drive_c_path.h).
 #ifndef ZELVOR_PLATFORM_FILES_H_
 #define ZELVOR_PLATFORM_FILES_H_
 

@@ -12,22 +12,25 @@
 namespace zelvor {
 namespace {
 
-std::wstring Wide(std::string_view path) {
-  const std::u16string wide = Utf16FromCp1251(path);
+// The UTF-16 form of a UTF-8 path, for the W file functions: every path
+// reaches Windows through here, so a folder named with a character that no
+// 8-bit code page holds (U+02BC) opens as typed.
+std::wstring WidePath(std::string_view path) {
+  const std::u16string wide = Utf16FromUtf8(path);
   return std::wstring(wide.begin(), wide.end());
 }
 
 }  // namespace
 
 bool IsExistingFile(std::string_view path) {
-  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   // Read-only, and no other program may open the file while it is read.
-  const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(file, &size) || size.QuadPart > INT32_MAX) {
@@ -51,7 +54,9 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   return true;
 }
 
-std::FILE* OpenForUpdate(std::string_view path) { return ::_wfopen(Wide(path).c_str(), L"rb+"); }
+std::FILE* OpenForUpdate(std::string_view path) {
+  return ::_wfopen(WidePath(path).c_str(), L"rb+");
+}
 
 // 64-bit, so a file of 2 GiB or more is seen at its length, not wrapped.
 int64_t FileLength(std::FILE* file) { return ::_filelengthi64(::_fileno(file)); }
@@ -62,7 +67,7 @@ bool SetFileLength(std::FILE* file, int64_t length) {
 }
 
 WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = WidePath(path);
   const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return WriteResult::kFailed;

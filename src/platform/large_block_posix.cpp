@@ -1,4 +1,4 @@
-#include "platform/large_block.h"
+#include "memory/large_block.h"
 
 #include <sys/mman.h>
 
@@ -18,7 +18,9 @@ LargeBlock::LargeBlock(std::size_t bytes) : size_(bytes) {
     return;
   }
   // Huge pages need 2 MB alignment: map one huge page more and start at the
-  // first boundary inside the mapping.
+  // first boundary inside the mapping. A size no mapping can hold fails as
+  // operator new fails, by std::bad_alloc.
+  if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
   const std::size_t length = (bytes + 2 * kHugePage - 1) / kHugePage * kHugePage;
   void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) throw std::bad_alloc();

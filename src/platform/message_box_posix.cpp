@@ -13,7 +13,7 @@ void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     shown += text[i];
   }
-  shown = Utf8FromCp1251(shown);
+  shown = DisplayableUtf8(shown);
   if (shown.empty() || shown.back() != '\n') shown += '\n';
   std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fflush(stderr);

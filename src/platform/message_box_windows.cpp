@@ -8,11 +8,11 @@
 
 namespace zelvor {
 
-// The W function shows the UTF-16 form of the Windows-1251 text, so Cyrillic
-// reads right whatever the system's code page.
+// The W function shows the UTF-16 form of the UTF-8 text, so Cyrillic and a
+// path's every character read right whatever the system's code page.
 void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) {
-  const std::u16string wide_caption = Utf16FromCp1251(caption);
-  const std::u16string wide_text = Utf16FromCp1251(text);
+  const std::u16string wide_caption = Utf16FromUtf8(caption);
+  const std::u16string wide_text = Utf16FromUtf8(text);
   const UINT style = MB_OK | (icon == MessageIcon::kError ? MB_ICONERROR : MB_ICONINFORMATION);
   ::MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(wide_text.c_str()),
                 reinterpret_cast<const wchar_t*>(wide_caption.c_str()), style);

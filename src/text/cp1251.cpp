@@ -144,6 +144,23 @@ std::string Utf8FromUtf16(std::u16string_view text) {
   return out;
 }
 
+std::string DisplayableUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    char32_t c;
+    const std::size_t length = DecodeOne(text, &c);
+    if (length == 0) {
+      out.push_back('?');  // one for each byte that starts no sequence
+      text.remove_prefix(1);
+    } else {
+      out.append(text.substr(0, length));
+      text.remove_prefix(length);
+    }
+  }
+  return out;
+}
+
 std::string Cp1251FromUtf8(std::string_view text) {
   return Cp1251FromUtf16(Utf16FromUtf8(text));
 }

@@ -1,8 +1,10 @@
 // Windows-1251, Zelvor's one 8-bit code page, and its conversions.
 //
-// Every 8-bit text in Zelvor (host values, DBF field text, the declaration's
-// lines, file paths) is Windows-1251, whatever code page the system uses.
-// Each of the 256 bytes maps to exactly one UTF-16 code unit and back.
+// Every 8-bit text of a declaration (host values, DBF field text, the
+// declaration's lines) is Windows-1251, whatever code page the system uses.
+// Each of the 256 bytes maps to exactly one UTF-16 code unit and back. Paths
+// and messages are not Windows-1251 but UTF-8 (on Linux a path is the bytes
+// it was given as); the UTF-8 conversions live here too.
 #ifndef ZELVOR_TEXT_CP1251_H_
 #define ZELVOR_TEXT_CP1251_H_
 
@@ -26,6 +28,12 @@ std::u16string Utf16FromUtf8(std::string_view text);
 
 // Returns the UTF-8 form of a UTF-16 text; a lone surrogate gives U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
+
+// |text| with each byte that is no part of a well-formed UTF-8 sequence
+// (as Utf16FromUtf8 decodes it) replaced by '?', so that a message shows a
+// UTF-8 path as typed and any other bytes as no mojibake: "\xE4\xE5x" gives
+// "??x".
+std::string DisplayableUtf8(std::string_view text);
 
 // Windows-1251 text from UTF-8, for Zelvor's own literals (source files are
 // UTF-8): Cp1251FromUtf16(Utf16FromUtf8(text)).

@@ -1,5 +1,7 @@
 #include "text/trim.h"
 
+#include <type_traits>
+
 namespace zelvor {
 namespace {
 
@@ -17,10 +19,5 @@ std::basic_string_view<Char> TrimLowCodes(std::basic_string_view<Char> text) {
 std::string_view Trim(std::string_view text) { return TrimLowCodes(text); }
 
 std::u16string_view Trim(std::u16string_view text) { return TrimLowCodes(text); }
-
-std::string_view CharRange(std::string_view text, std::size_t position, int count) {
-  if (position < 1 || text.size() < position || count < 1) return {};
-  return text.substr(position - 1, static_cast<std::size_t>(count));
-}
 
 }  // namespace zelvor

@@ -1,9 +1,7 @@
-// Trimming and character ranges of 8-bit and UTF-16 text.
+// Trimming 8-bit and UTF-16 text.
 #ifndef ZELVOR_TEXT_TRIM_H_
 #define ZELVOR_TEXT_TRIM_H_
 
-#include <cstddef>
-#include <type_traits>
 #include <string_view>
 
 namespace zelvor {
@@ -15,10 +13,6 @@ std::string_view Trim(std::string_view text);
 // The same for UTF-16: drops code units U+0020 and lower at either end, so
 // U+00A0 and U+FEFF stay.
 std::u16string_view Trim(std::u16string_view text);
-
-// Returns at most |count| characters of |text| from the 1-based |position|
-// on; empty when the text is shorter than |position| or |count| is below 1.
-std::string_view CharRange(std::string_view text, std::size_t position, int count);
 
 }  // namespace zelvor
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/large_block.h"
+#include "memory/large_block.h"
 
 namespace zelvor {
 

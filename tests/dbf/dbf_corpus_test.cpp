@@ -16,6 +16,9 @@ using testing::WriteFileBytes;
 
 const std::string kCorpus = ZELVOR_DBF_CORPUS;
 
+// Larger than any field: a long character field holds up to 255 + 256 * 255 bytes.
+constexpr uint32_t kCapacity = 65536;
+
 struct CorpusTable {
   const char* file;
   int32_t records;
@@ -71,7 +74,7 @@ TEST(DbfCorpusTest, EveryTableOpensReadsAndComesBackUnchanged) {
       for (int32_t f = 0; f <= t.fields; ++f) {
         double number = 0;
         std::string text;
-        EXPECT_EQ(f < t.fields, table->ReadField(f, &number, &text, 512)) << t.file << " " << f;
+        EXPECT_EQ(f < t.fields, table->ReadField(f, &number, &text, kCapacity)) << t.file << " " << f;
       }
     }
     table.reset();
@@ -114,6 +117,10 @@ TEST(DbfCorpusTest, ReadsTheValuesOtherReadersStumbleOver) {
        "\xe0\xec\xe1\xf3\xeb\xe0\xf2\xee\xf0\xed\xee-\xef\xee\xeb\xe8\xea\xeb\xe8\xed\xe8\xf7"
        "\xe5\xf1\xea\xee\xe5"},
       {"infused_foxprodb_calls.dbf", 0, "SUBJECT", 0.0, "Buy flavored coffees."},
+      // Character fields of 1040 and 600 bytes before these: their lengths'
+      // high bytes stand in descriptor byte 17.
+      {"DbfDataReader_FolderRoot.dbf", 0, "VOL_NAME", 0.0, "System"},
+      {"DbfDataReader_FolderRoot.dbf", 0, "FS_TYPE", 0.0, "NTFS"},
   };
   for (const Spot& s : kSpots) {
     std::string copy;
@@ -122,7 +129,7 @@ TEST(DbfCorpusTest, ReadsTheValuesOtherReadersStumbleOver) {
     ASSERT_TRUE(table->GoToRecord(s.record)) << s.file;
     double number = -1;
     std::string text;
-    ASSERT_TRUE(table->ReadFieldByName(s.field, &number, &text, 512)) << s.file << " " << s.field;
+    ASSERT_TRUE(table->ReadFieldByName(s.field, &number, &text, kCapacity)) << s.file << " " << s.field;
     EXPECT_DOUBLE_EQ(s.number, number) << s.file << " " << s.field;
     // Text fields keep their trailing blanks; compare the part before them.
     EXPECT_EQ(s.text, text.substr(0, std::string(s.text).size())) << s.file << " " << s.field;

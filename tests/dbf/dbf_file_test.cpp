@@ -163,6 +163,55 @@ TEST(DbfFileTest, FieldsBeyondTheRecordBufferReadAsZeroBytes) {
   EXPECT_EQ(1.0, Read(*table, "B").number);
 }
 
+// A character field longer than 255 bytes keeps its length's high byte in
+// descriptor byte 17 (Clipper, Perl's XBase); that byte counts only when it
+// makes the fields fill the record exactly.
+TEST(DbfFileTest, ReadsLongCharacterFieldsWhereTheLengthsFillTheRecord) {
+  const std::string name(290, 'N');
+  DbfTable clipper;
+  clipper.fields = {{"NP", 'N', 5}, {"NAME", 'C', 300}, {"S_DOX", 'N', 12, 2}, {"TIN", 'C', 10}};
+  clipper.records = {{{"1", name + "END", "1234.50", "1234567890"}}};
+  DbfTable decimals_in_text;  // byte 17 of C fields holds decimals
+  decimals_in_text.fields = {{"NP", 'N', 5}, {"NAME", 'C', 20, 2}, {"S_DOX", 'N', 12, 1},
+                             {"TIN", 'C', 10, 1}};
+  decimals_in_text.records = {{{"1", "Petrenko", "1234.50", "1234567890"}}};
+  const auto unchanged = [](std::string&) {};
+  const struct {
+    const char* what;
+    const DbfTable& source;
+    void (*change)(std::string&);
+    std::string name;
+    double s_dox;
+    std::string tin;
+  } kCases[] = {
+      {"C(300) before the amounts", clipper, unchanged, name + "END       ", 1234.5, "1234567890"},
+      {"decimals in character fields", decimals_in_text, unchanged, "Petrenko            ",
+       1234.5, "1234567890"},
+      // One more byte in the record length: neither reading fills the
+      // record, so the one-byte lengths stand (NAME is 300 - 256 bytes).
+      {"C(300) in a record neither reading fills", clipper,
+       [](std::string& t) { t[10] = static_cast<char>(t[10] + 1), t.append(1, ' '); },
+       std::string(44, 'N'), 0.0, std::string(10, 'N')},
+      // 256 bytes more in the record: S_DOX's byte 17 would fill it, but
+      // only character fields keep a high byte there.
+      {"byte 17 of a numeric field", decimals_in_text,
+       [](std::string& t) { t[32 + 32 * 1 + 17] = 0, t[32 + 32 * 3 + 17] = 0, t[11] = 1,
+                            t.append(256, ' '); },
+       "Petrenko            ", 1234.5, "1234567890"},
+  };
+  for (const auto& c : kCases) {
+    std::string bytes = BuildDbf(c.source);
+    c.change(bytes);
+    auto table = OpenBytes(bytes);
+    ASSERT_TRUE(table) << c.what;
+    ASSERT_TRUE(table->GoToRecord(0)) << c.what;
+    EXPECT_EQ(1.0, Read(*table, "NP").number) << c.what;
+    EXPECT_EQ(c.name, Read(*table, "NAME").text) << c.what;
+    EXPECT_EQ(c.s_dox, Read(*table, "S_DOX").number) << c.what;
+    EXPECT_EQ(c.tin, Read(*table, "TIN").text) << c.what;
+  }
+}
+
 TEST(DbfFileTest, TheLastRecordOfAnImageWithoutEndByteIsPaddedWithZero) {
   DbfTable source;
   source.fields = {{"N", 'N', 3}};

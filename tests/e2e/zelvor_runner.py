@@ -66,10 +66,13 @@ class LinuxRunner:
         """|path| as the program sees it."""
         return str(path)
 
-    def run(self, workspace, arguments, cwd=None):
-        environment = dict(os.environ, ZELVOR_DRIVE_C=str(workspace.drive_c))
+    def run(self, workspace, arguments, cwd=None, environment=None):
+        """|arguments| are str, paths or bytes (passed as they are); |environment|
+        adds variables, and a variable given as None is removed."""
+        environment = {**os.environ, "ZELVOR_DRIVE_C": str(workspace.drive_c), **(environment or {})}
+        environment = {name: value for name, value in environment.items() if value is not None}
         completed = subprocess.run(
-            [self.binary, *[str(a) for a in arguments]],
+            [self.binary, *[a if isinstance(a, bytes) else str(a) for a in arguments]],
             cwd=cwd or workspace.root, env=environment, stdout=subprocess.PIPE,
             stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
         assert completed.stdout == b"", "Zelvor writes nothing to standard output"

@@ -49,8 +49,8 @@ void ReplayOver(const std::vector<fs::path>& folders,
 
 TEST(FuzzReplayTest, DbfTableCheckHoldsForSeedsAndPastFindings) {
   const std::string scratch = ScratchPath("replay-table.dbf");
-  ReplayOver({kRepository / "tests/fixtures/dbf-corpus", kRepository / "sample/report.dbf",
-              kRegressions / "dbf_table"},
+  ReplayOver({kRepository / "tests/fixtures/dbf-corpus", kRepository / "tests/fixtures/writers",
+              kRepository / "sample/report.dbf", kRegressions / "dbf_table"},
              [&](const std::string& bytes) { return CheckDbfTable(bytes, scratch); });
   std::remove(scratch.c_str());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/dbf_builder.h"
 
@@ -18,7 +19,10 @@ class DriveCPathTest : public ::testing::Test {
     ::mkdir((drive_c_ + "/OPZ/xml").c_str(), 0755);
     ::setenv("ZELVOR_DRIVE_C", drive_c_.c_str(), 1);
   }
-  void TearDown() override { ::unsetenv("ZELVOR_DRIVE_C"); }
+  void TearDown() override {
+    ::unsetenv("ZELVOR_DRIVE_C");
+    ::unsetenv("WINEPREFIX");
+  }
   std::string drive_c_;
 };
 
@@ -42,12 +46,34 @@ TEST_F(DriveCPathTest, PrefersTheExactNameAndLeavesOtherPathsAlone) {
 }
 
 TEST_F(DriveCPathTest, FallsBackToTheWinePrefixAndThenHome) {
+  const char* real_home = ::getenv("HOME");
+  const std::string saved_home = real_home ? real_home : "";
+  const std::string home = testing::MakeTempFolder();  // no .wine in it
+  ::setenv("HOME", home.c_str(), 1);
   ::unsetenv("ZELVOR_DRIVE_C");
   ::setenv("WINEPREFIX", "/prefix", 1);
   EXPECT_EQ("/prefix/drive_c/a", LocalPathFor("C:\\a"));
   ::unsetenv("WINEPREFIX");
-  const char* home = ::getenv("HOME");
-  EXPECT_EQ(std::string(home ? home : "") + "/.wine/drive_c/a", LocalPathFor("C:\\a"));
+  EXPECT_EQ(home + "/.wine/drive_c/a", LocalPathFor("C:\\a"));
+  ::setenv("HOME", saved_home.c_str(), 1);
+}
+
+// Wine's own definition of drive C is the link dosdevices/c: of its prefix;
+// a prefix may point it anywhere.
+TEST_F(DriveCPathTest, FollowsThePrefixLinkToDriveC) {
+  const std::string prefix = testing::MakeTempFolder();
+  ::mkdir((prefix + "/dosdevices").c_str(), 0755);
+  ::mkdir((prefix + "/drive_c").c_str(), 0755);  // not drive C of this prefix
+  ASSERT_EQ(0, ::symlink(drive_c_.c_str(), (prefix + "/dosdevices/c:").c_str()));
+  testing::WriteFileBytes(drive_c_ + "/OPZ/spr/SETTINGS.XML", "settings");
+  ::unsetenv("ZELVOR_DRIVE_C");
+  ::setenv("WINEPREFIX", prefix.c_str(), 1);
+  const std::string local = LocalPathFor("C:\\opz\\SPR\\settings.xml");
+  EXPECT_EQ(prefix + "/dosdevices/c:/OPZ/spr/SETTINGS.XML", local);
+  EXPECT_EQ("settings", testing::ReadFileBytes(local));
+  ::setenv("ZELVOR_DRIVE_C", "/elsewhere", 1);
+  EXPECT_EQ("/elsewhere/a", LocalPathFor("C:\\a")) << "ZELVOR_DRIVE_C wins";
+  ::unsetenv("WINEPREFIX");
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ std::string BuildDbf(const DbfTable& table) {
     std::string descriptor(32, '\0');
     descriptor.replace(0, std::min<std::size_t>(field.name.size(), 11), field.name.substr(0, 11));
     descriptor[11] = field.type;
-    descriptor[16] = static_cast<char>(field.length);
+    descriptor[16] = static_cast<char>(field.length & 0xFF);
+    descriptor[17] = static_cast<char>(field.length > 255 ? field.length >> 8 : field.decimals);
     bytes += descriptor;
   }
   bytes += table.header_ending;

@@ -11,7 +11,8 @@ namespace zelvor::testing {
 struct DbfField {
   std::string name;
   char type = 'C';
-  uint8_t length = 10;
+  uint16_t length = 10;  // a 'C' field above 255 keeps the high byte in byte 17
+  uint8_t decimals = 0;  // descriptor byte 17 of a field up to 255 bytes
 };
 
 struct DbfRecord {

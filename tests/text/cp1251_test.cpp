@@ -55,5 +55,39 @@ TEST(Utf8Test, Cp1251AndUtf8MeetThroughUtf16) {
   EXPECT_EQ("Ошибка", Utf8FromCp1251("\xCE\xF8\xE8\xE1\xEA\xE0"));
 }
 
+TEST(Utf8Test, DisplayableTextKeepsWellFormedUtf8AndMarksEveryOtherByte) {
+  const struct { const char* what; std::string text, expected; } kCases[] = {
+      {"a UTF-8 path as typed", "/nonexist/декларація.xml", "/nonexist/декларація.xml"},
+      {"U+02BC and beyond U+FFFF", "Обʼєднання \xF0\x9F\x98\x80", "Обʼєднання \xF0\x9F\x98\x80"},
+      {"windows-1251 bytes", "/tmp/\xE4\xE5\xEA.xml", "/tmp/???.xml"},
+      {"a lone continuation byte", "a\x80z", "a?z"},
+      {"cut short at the end", "x\xD0", "x?"},
+      {"cut short before ASCII", "\xE2\x82z", "??z"},
+      {"overlong", "\xC0\xAF", "??"},
+      {"surrogate", "\xED\xA0\x80", "???"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
+      {"control bytes stay", "a\tb\nc", "a\tb\nc"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.expected, DisplayableUtf8(c.text)) << c.what;
+}
+
+// Windows hands Zelvor its arguments in UTF-16 and takes paths back in
+// UTF-16: a path must come through UTF-8 unchanged.
+TEST(Utf8Test, AWindowsPathSurvivesTheRoundTripThroughUtf8) {
+  const std::u16string kPaths[] = {
+      u"C:\\Звіти\\Обʼєднання.xml",        // U+02BC, which Windows-1251 lacks
+      u"C:\\Users\\Zoë\\Čtvrtletí 1.dbf",  // Latin letters with diacritics
+      u"C:\\\U0001F600\\x.dbf",           // a surrogate pair
+      u"report.dbf",
+  };
+  for (const std::u16string& path : kPaths) {
+    const std::string utf8 = Utf8FromUtf16(path);
+    EXPECT_EQ(path, Utf16FromUtf8(utf8)) << utf8;
+    EXPECT_EQ(utf8, DisplayableUtf8(utf8)) << "a message shows it as typed";
+  }
+  EXPECT_EQ("C:\\\xEF\xBF\xBD.dbf", Utf8FromUtf16(u"C:\\\xD800.dbf"))
+      << "a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD";
+}
+
 }  // namespace
 }  // namespace zelvor

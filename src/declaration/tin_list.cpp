@@ -1,4 +1,4 @@
-#include "declaration/taxpayer_set.h"
+#include "declaration/tin_list.h"
 
 #include <cstring>
 

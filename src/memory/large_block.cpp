@@ -1,4 +1,4 @@
-#include "platform/large_block.h"
+#include "memory/large_block.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,13 @@
 // TinList: the distinct taxpayer numbers written into the declaration's
 // table, letter case ignored, in the order first met.
-#ifndef ZELVOR_DECLARATION_TAXPAYER_SET_H_
-#define ZELVOR_DECLARATION_TAXPAYER_SET_H_
+#ifndef ZELVOR_DECLARATION_TIN_LIST_H_
+#define ZELVOR_DECLARATION_TIN_LIST_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "platform/large_block.h"
+#include "memory/large_block.h"
 
 namespace zelvor {
 
@@ -47,4 +47,4 @@ class TinList {
 
 }  // namespace zelvor
 
-#endif  // ZELVOR_DECLARATION_TAXPAYER_SET_H_
+#endif  // ZELVOR_DECLARATION_TIN_LIST_H_

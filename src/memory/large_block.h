@@ -1,9 +1,16 @@
 // Big blocks of memory: a report's image and a declaration's text, tens of
 // megabytes each, filled once. Where the system offers huge pages they back
 // a big block, so filling it costs one page fault per 2 MB instead of one
-// per 4 KB, which on a virtual machine is most of a large conversion's time.
-#ifndef ZELVOR_PLATFORM_LARGE_BLOCK_H_
-#define ZELVOR_PLATFORM_LARGE_BLOCK_H_
+// per 4 KB, which on a virtual machine is most of a large conversion's time
+// (a 99,990-row conversion takes a third of the time it takes in plain
+// memory).
+//
+// This folder is Zelvor's ground floor: it includes nothing of Zelvor, and
+// text, platform and everything above may use it. How a block is obtained
+// differs by system: the bodies of the constructor and destructor are in
+// platform/large_block_posix.cpp and platform/large_block_windows.cpp.
+#ifndef ZELVOR_MEMORY_LARGE_BLOCK_H_
+#define ZELVOR_MEMORY_LARGE_BLOCK_H_
 
 #include <cstddef>
 #include <utility>
@@ -13,8 +20,8 @@ namespace zelvor {
 class LargeBlock {
  public:
   LargeBlock() = default;
-  // A block of at least |bytes| bytes, all zero. Running out of memory ends
-  // the program, as any allocation does.
+  // A block of at least |bytes| bytes, all zero. Throws std::bad_alloc, as
+  // operator new does, when the system cannot give the memory.
   explicit LargeBlock(std::size_t bytes);
   ~LargeBlock();
 
@@ -50,4 +57,4 @@ LargeBlock Grown(const LargeBlock& block, std::size_t used, std::size_t needed);
 
 }  // namespace zelvor
 
-#endif  // ZELVOR_PLATFORM_LARGE_BLOCK_H_
+#endif  // ZELVOR_MEMORY_LARGE_BLOCK_H_

@@ -1,0 +1,98 @@
+"""End-to-end runs over paths as users type them: Cyrillic folders and file
+names with the apostrophe U+02BC (which Windows-1251 lacks) opened, saved and
+named in messages as typed, a report path written the Windows way, and, on
+Linux, a message naming a path that is not UTF-8, and drive C found through a
+Wine prefix's dosdevices/c: link."""
+import os
+import shutil
+import unittest
+
+from test_run import EXPECTED, file_state
+from declaration_check import mask_fill_dates, xmllint_problems
+from zelvor_runner import Workspace, make_runner
+
+APOSTROPHE_NAME = "Обʼєднання"  # U+02BC between the two words' parts
+SAVE_CAPTION = "Ошибка"
+
+
+class PathTestCase(unittest.TestCase):
+    def setUp(self):
+        self.runner = make_runner()
+        self.workspace = Workspace()
+        self.addCleanup(self.workspace.remove)
+
+    def assertSampleDeclaration(self, path):
+        self.assertEqual("", xmllint_problems(path))
+        self.assertEqual((EXPECTED / "sample.xml").read_bytes(), mask_fill_dates(path.read_bytes()))
+
+    def assertCannotSave(self, outcome, shown_path):
+        self.assertEqual(1, outcome.status)
+        self.assertEqual(1, len(outcome.messages), outcome.messages)
+        self.assertEqual(SAVE_CAPTION, outcome.messages[0].caption)
+        self.assertEqual(f"Не могу сохранить файл {shown_path}.", outcome.messages[0].text.rstrip("\n"))
+
+
+class PathTest(PathTestCase):
+    def test_a_report_in_a_folder_named_with_u02bc_is_saved_under_such_a_name(self):
+        folder = self.workspace.root / APOSTROPHE_NAME
+        folder.mkdir()
+        report = folder / "Звіт за квартал.dbf"
+        shutil.move(self.workspace.report, report)
+        report_bytes = report.read_bytes()
+        (self.workspace.drive_c / "Звіти").mkdir()
+        outcome = self.runner.run(self.workspace, [report, f"C:\\Звіти\\{APOSTROPHE_NAME}.xml"])
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertEqual([f"{APOSTROPHE_NAME}.xml"], os.listdir(self.workspace.drive_c / "Звіти"))
+        self.assertSampleDeclaration(self.workspace.drive_c / "Звіти" / f"{APOSTROPHE_NAME}.xml")
+        self.assertEqual(report_bytes, report.read_bytes(), "the report is written back")
+
+    def test_a_failed_save_names_the_path_as_typed(self):
+        # Both in a folder that does not exist.
+        for target in (f"C:\\Звіти\\{APOSTROPHE_NAME}.xml",
+                       self.workspace.root / "нема" / "декларація.xml"):
+            with self.subTest(str(target)):
+                report_before = file_state(self.workspace.report)
+                outcome = self.runner.run(self.workspace, [self.workspace.report, target])
+                shown = target if isinstance(target, str) else self.runner.program_path(target)
+                self.assertCannotSave(outcome, shown)
+                self.assertEqual(report_before, file_state(self.workspace.report))
+
+    def test_a_report_path_written_the_windows_way_is_found_on_drive_c(self):
+        # The folder and the file differ in letter case from the path typed.
+        folder = self.workspace.drive_c / "Reports"
+        folder.mkdir()
+        shutil.move(self.workspace.report, folder / "Q1.DBF")
+        target = self.workspace.root / "out.xml"
+        outcome = self.runner.run(self.workspace, ["C:\\reports\\q1.dbf", target])
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertSampleDeclaration(target)
+
+
+class LinuxPathTest(PathTestCase):
+    def setUp(self):
+        super().setUp()
+        if self.runner.name != "linux":
+            self.skipTest("Windows takes its paths in UTF-16 and has no Wine prefix of its own")
+
+    def test_bytes_that_are_not_utf8_show_as_question_marks(self):
+        # A Windows-1251 file name, "дек.xml", in a folder that does not exist.
+        target = os.fsencode(self.workspace.root / "нема") + b"/\xe4\xe5\xea.xml"
+        outcome = self.runner.run(self.workspace, [self.workspace.report, target])
+        self.assertCannotSave(outcome, f"{self.workspace.root / 'нема'}/???.xml")
+
+    def test_drive_c_is_where_the_wine_prefix_link_points(self):
+        prefix = self.workspace.root / "prefix"
+        (prefix / "dosdevices").mkdir(parents=True)
+        (prefix / "drive_c").mkdir()  # not this prefix's drive C: the link says where it is
+        (prefix / "dosdevices" / "c:").symlink_to(os.path.relpath(self.workspace.drive_c,
+                                                                   prefix / "dosdevices"))
+        outcome = self.runner.run(self.workspace, [self.workspace.report],
+                                  environment={"ZELVOR_DRIVE_C": None, "WINEPREFIX": str(prefix)})
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        [declaration] = self.workspace.declarations()
+        self.assertSampleDeclaration(declaration)
+        self.assertEqual([], os.listdir(prefix / "drive_c"))
+
+
+if __name__ == "__main__":
+    unittest.main()
