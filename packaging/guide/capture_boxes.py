@@ -9,7 +9,9 @@ each run sets up the files that provoke its message, starts the program in a
 Wine virtual desktop (so Wine draws the box's frame and caption itself, as
 Windows does), waits for the box, checks its caption and text, captures the
 box's window and presses OK. Each picture is FOLDER/<name>.png, without time
-chunks, so two runs give the same bytes.
+chunks, so two runs give the same bytes. "Not enough memory!" is provoked
+for real: a report of 4,000,000 records converted with the Wine processes'
+address space limited (RLIMIT_AS), so that the conversion's allocations fail.
 
 Needs Xvfb, xdotool, Wine (wine64), ImageMagick's import, MinGW-w64's g++
 (for the small helper that holds a file open) and two fonts: DejaVu Sans
@@ -22,8 +24,8 @@ import argparse
 import os
 import resource
 import shutil
-import struct
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
