@@ -22,6 +22,7 @@ differs from what is expected, after trying every picture.
 """
 import argparse
 import os
+import re
 import resource
 import shutil
 import signal
@@ -55,6 +56,7 @@ END_SECONDS = 15
 
 ERROR = "Ошибка"
 FATAL = "Fatal error"
+VERSION_FILE = REPOSITORY / "VERSION"
 USAGE_TEXT = ("Утилита формирования XML-файла с отчетом 1ДФ\r\n"
               "по созданному ранее DBF-отчету.\r\n"
               "Формат вызова:\r\n"
@@ -78,7 +80,7 @@ def directory_of_offices(*rows):
 @dataclass
 class Scene:
     picture: str  # the file name, without .png
-    caption: str
+    caption: str  # "Zelvor ": the usage box's, which adds the version
     text: str
     arguments: list = field(default_factory=lambda: [REPORT])
     prepare: object = None  # prepare(drive_c): changes the sample files
@@ -129,7 +131,7 @@ def write_huge_report(drive_c):
 
 
 SCENES = [
-    Scene("usage", "Zelvor 1.10", USAGE_TEXT, arguments=[]),
+    Scene("usage", "Zelvor ", USAGE_TEXT, arguments=[]),
     Scene("settings-missing", ERROR, "Файл конфигурации C:\\OPZ\\spr\\SETTINGS.XML не найден.",
           prepare=remove("OPZ/spr/SETTINGS.XML")),
     Scene("settings-unreadable", ERROR, "Не могу загрузить настройки.",
@@ -200,8 +202,9 @@ class BoxCamera(WineSession):
     def _hold(self, relative):
         ready = self.work / "held"
         ready.unlink(missing_ok=True)
-        holder = self._launch([WINE64, str(self.hold_file_exe), windows_path(self.drive_c / relative),
-                              windows_path(ready)], self.env, os.devnull)
+        command = [WINE64, str(self.hold_file_exe), windows_path(self.drive_c / relative),
+                   windows_path(ready)]
+        holder = self._launch(command, self.env, os.devnull)
         deadline = time.monotonic() + BOX_SECONDS
         while not ready.exists():
             if holder.poll() is not None or time.monotonic() > deadline:
@@ -217,7 +220,7 @@ class BoxCamera(WineSession):
         desktop = self._launch(command, env, trace, scene.limits)
         try:
             box = self._wait_for_box(desktop, trace)
-            if box.caption != scene.caption or not _same_text(box, scene.text):
+            if not _same_caption(box, scene) or not _same_text(box, scene.text):
                 raise NoBox(f"expected {scene.caption!r} {scene.text!r}, "
                             f"saw {box.caption!r} {box.text!r}")
             window = self._wait_for_window(box.caption)
@@ -249,13 +252,18 @@ class BoxCamera(WineSession):
                 raise NoBox(f"the run ended ({desktop.returncode}) without a box")
             time.sleep(0.05)
 
+    def _box_windows(self, caption):
+        """The visible X windows named |caption|: on this display, the box's."""
+        pattern = "^" + re.escape(caption) + "$"
+        found = self._xdotool("search", "--onlyvisible", "--name", pattern).stdout.split()
+        return [window.decode() for window in found]
+
     def _wait_for_window(self, caption):
-        pattern = "^" + caption.replace(".", "\\.") + "$"
         deadline = time.monotonic() + BOX_SECONDS
         while time.monotonic() < deadline:
-            found = self._xdotool("search", "--onlyvisible", "--name", pattern).stdout.split()
-            if found:
-                return found[-1].decode()
+            windows = self._box_windows(caption)
+            if windows:
+                return windows[-1]
             time.sleep(0.05)
         raise NoBox(f"box {caption!r} never showed on the display")
 
@@ -278,7 +286,7 @@ class BoxCamera(WineSession):
         for _ in range(5):
             self._xdotool("key", "--window", window, "space")
             time.sleep(0.3)
-            if not self._xdotool("search", "--onlyvisible", "--name", "^" + caption + "$").stdout:
+            if not self._box_windows(caption):
                 return
         raise NoBox(f"box {caption!r} did not close")
 
@@ -298,6 +306,16 @@ class BoxCamera(WineSession):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=15)
         subprocess.run(["wineserver", "-w"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=15)
+
+
+def _same_caption(box, scene):
+    """The usage box's caption holds the version, which VERSION gives (where
+    that file is missing, any version)."""
+    if scene.caption != "Zelvor ":
+        return box.caption == scene.caption
+    if VERSION_FILE.exists():
+        return box.caption == scene.caption + VERSION_FILE.read_text(encoding="ascii").strip()
+    return box.caption.startswith(scene.caption)
 
 
 def _same_text(box, expected):
