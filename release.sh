@@ -31,6 +31,7 @@ echo "== pictures of the message boxes"
 python3 packaging/guide/capture_boxes.py --exe "$here/build-release-windows/zelvor.exe" \
   --out "$work/pictures"
 python3 packaging/check_pictures.py "$work/pictures"
+python3 packaging/guide/check_guide.py --pictures "$work/pictures"
 
 rm -rf dist
 mkdir dist

@@ -4,6 +4,7 @@
 #   tree at two different paths, built in two build folders;
 # - zelvor.exe carries its version resource and manifest and is a console
 #   program with no link time;
+# - the guides quote every message and stand alone;
 # - lintian finds no error in the package;
 # - the packaged zelvor, unpacked with dpkg-deb -x, converts the sample.
 set -euo pipefail
@@ -45,6 +46,9 @@ done
 
 /usr/bin/python3 "$here/packaging/windows/check_windows_program.py" \
   "$here/build-release-out/zelvor.exe" "$version" || status=1
+
+echo "== the guides"
+python3 "$here/packaging/guide/check_guide.py" || status=1
 
 deb="$here/build-release-out/zelvor_${version}_amd64.deb"
 echo "== lintian"
