@@ -39,6 +39,7 @@ zip="zelvor-$version-windows-x64.zip"
 deb="zelvor_${version}_amd64.deb"
 make_zip "$here" "$here/build-release-windows/zelvor.exe" "$work/pictures" "$here/dist/$zip"
 make_deb "$here" "$here/build-release-linux" "$here/dist/$deb"
+lintian --fail-on error "dist/$deb"
 write_checksums dist "$zip" "$deb"
 echo "== dist/"
 cat dist/SHA256SUMS
