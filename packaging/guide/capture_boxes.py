@@ -1,0 +1,357 @@
+#!/usr/bin/env python3
+"""Pictures of zelvor.exe's message boxes, for the guide.
+
+    capture_boxes.py --exe build-windows/zelvor.exe --out FOLDER
+
+Runs the given zelvor.exe under Wine on a virtual X display, in a fresh Wine
+prefix whose drive C holds the sample OPZ folder, once for each message:
+each run sets up the files that provoke its message, starts the program in a
+Wine virtual desktop (so Wine draws the box's frame and caption itself, as
+Windows does), waits for the box, checks its caption and text, captures the
+box's window and presses OK. Each picture is FOLDER/<name>.png, without time
+chunks, so two runs give the same bytes. "Not enough memory!" is provoked
+for real: a report of 4,000,000 records converted with the Wine processes'
+address space limited (RLIMIT_AS), so that the conversion's allocations fail.
+
+Needs Xvfb, xdotool, Wine (wine64), ImageMagick's import, MinGW-w64's g++
+(for the small helper that holds a file open) and two fonts: DejaVu Sans
+(Debian's fonts-dejavu-core), which has the Cyrillic letters and stands in for
+the boxes' font, Tahoma; and Wine's Marlett (fonts-wine), which draws the
+caption's close button. Exits with 1 when a box does not appear or
+differs from what is expected, after trying every picture.
+"""
+import argparse
+import os
+import re
+import resource
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+REPOSITORY = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPOSITORY / "tests" / "e2e"))
+
+from wine_session import WINE64, WineSession, missing_tools, windows_path  # noqa: E402
+
+SAMPLE = REPOSITORY / "sample"
+MARLETT = Path("/usr/share/wine/fonts/marlett.ttf")
+DEJAVU_SANS = Path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+# Wine's own Tahoma, bold, spaces some Cyrillic letters apart in a caption, and
+# with Liberation Sans in its place Wine cuts the last letter off some lines.
+FONT_REGISTRY = """Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
+"Tahoma"="DejaVu Sans"
+"""
+DESKTOP = "/desktop=zelvor,640x300"
+BOX_SECONDS = 30  # from the start of a run to its box, Wine's start-up included
+STEADY_SECONDS = 0.3  # a box whose picture has not changed for this long is drawn
+END_SECONDS = 15
+
+ERROR = "Ошибка"
+FATAL = "Fatal error"
+VERSION_FILE = REPOSITORY / "VERSION"
+USAGE_TEXT = ("Утилита формирования XML-файла с отчетом 1ДФ\r\n"
+              "по созданному ранее DBF-отчету.\r\n"
+              "Формат вызова:\r\n"
+              "   zelvor.exe rep.dbf rep.xml\r\n")
+REPORT = "C:\\reports\\report.dbf"
+# The default declaration name holds the time of the run; the picture names a
+# fixed moment, so that every run draws the same box.
+DECLARATION = "C:\\opz\\xml\\2026_04_01_093005.xml"
+
+
+def cp1251_lines(*lines):
+    """A host file as OPZ writes it: Windows-1251, CR LF after every line."""
+    return "".join(line + "\r\n" for line in lines).encode("cp1251")
+
+
+def directory_of_offices(*rows):
+    return cp1251_lines('<?xml version="1.0" encoding="windows-1251"?>', "<SPR_STI>", *rows,
+                        "</SPR_STI>")
+
+
+@dataclass
+class Scene:
+    picture: str  # the file name, without .png
+    caption: str  # "Zelvor ": the usage box's, which adds the version
+    text: str
+    arguments: list = field(default_factory=lambda: [REPORT])
+    prepare: object = None  # prepare(drive_c): changes the sample files
+    held: str = None  # a file of drive C that another program holds open meanwhile
+    limits: list = field(default_factory=list)  # (resource, value) set on the Wine processes
+
+
+def remove(relative):
+    return lambda drive_c: (drive_c / relative).unlink()
+
+
+def write(relative, content):
+    return lambda drive_c: (drive_c / relative).write_bytes(content)
+
+
+def truncate_report(drive_c):
+    report = drive_c / "reports" / "report.dbf"
+    report.write_bytes(report.read_bytes()[:1000])  # the records run past the end
+
+
+def remove_import_folder(drive_c):
+    (drive_c / "OPZ" / "xml").rmdir()
+
+
+# A Wine process reserves about 1.7 GiB of address space as it starts and
+# serves a program's memory from that reserve first; showing a box maps about
+# 80 MiB more. With this limit Wine starts and shows boxes, and a conversion
+# that needs more than the reserve and the rest of the limit fails.
+ADDRESS_SPACE_LIMIT = 1900 * 2**20
+HUGE_REPORT_RECORDS = 4_000_000  # the sample's records over and over: 364 MB
+
+
+def write_huge_report(drive_c):
+    """The sample report with its records repeated: a conversion of several
+    GiB, more than ADDRESS_SPACE_LIMIT allows."""
+    sample = (SAMPLE / "report.dbf").read_bytes()
+    count, header_length, record_length = struct.unpack_from("<IHH", sample, 4)
+    records = sample[header_length:header_length + count * record_length]
+    header = bytearray(sample[:header_length])
+    struct.pack_into("<I", header, 4, HUGE_REPORT_RECORDS)
+    rounds, rest = divmod(HUGE_REPORT_RECORDS, count)
+    with open(drive_c / "reports" / "report.dbf", "wb") as report:
+        report.write(header)
+        for _ in range(rounds):
+            report.write(records)
+        report.write(records[:rest * record_length])
+        report.write(b"\x1a")
+
+
+SCENES = [
+    Scene("usage", "Zelvor ", USAGE_TEXT, arguments=[]),
+    Scene("settings-missing", ERROR, "Файл конфигурации C:\\OPZ\\spr\\SETTINGS.XML не найден.",
+          prepare=remove("OPZ/spr/SETTINGS.XML")),
+    Scene("settings-unreadable", ERROR, "Не могу загрузить настройки.",
+          held="OPZ/spr/SETTINGS.XML"),
+    Scene("offices-missing", ERROR, "Не могу загрузить список ДПИ.",
+          prepare=remove("OPZ/spr/spr_sti.xml")),
+    Scene("office-code-wrong", ERROR, "Неправильный код ДПИ в настройках ПО OPZ.",
+          prepare=write("OPZ/spr/spr_sti.xml", directory_of_offices(
+              "<ROW><C_STI>2651</C_STI>", "<NAME_STI>Печерський</NAME_STI></ROW>"))),
+    Scene("offices-wrong", ERROR, "Неправильный справочник ДПИ.",
+          prepare=write("OPZ/spr/spr_sti.xml", directory_of_offices(
+              "<ROW><C_STI>2650</C_STI>", "<C_RAJ>50</C_RAJ>", "<A/>", "<B/>",
+              "<NAME_STI>Печерський</NAME_STI></ROW>"))),
+    Scene("report-cannot-open", FATAL, "Can't open DBF file!",
+          arguments=["C:\\reports\\missing.dbf"]),
+    Scene("report-invalid", FATAL, "Invalid DBF file!", prepare=truncate_report),
+    Scene("save-failed", ERROR, f"Не могу сохранить файл {DECLARATION}.",
+          arguments=[REPORT, DECLARATION], prepare=remove_import_folder),
+    Scene("not-enough-memory", FATAL, "Not enough memory!", prepare=write_huge_report,
+          limits=[(resource.RLIMIT_AS, ADDRESS_SPACE_LIMIT)]),
+]
+
+
+class NoBox(Exception):
+    """The box of a scene did not show, or showed something else."""
+
+
+class BoxCamera(WineSession):
+    """A Wine session that runs zelvor.exe in a virtual desktop and takes a
+    picture of each box it shows."""
+
+    def __init__(self, exe, work):
+        self.exe = exe
+        self.work = work
+        super().__init__()
+        shutil.copyfile(MARLETT, self.drive_c / "windows" / "Fonts" / MARLETT.name)
+        registry = work / "fonts.reg"
+        registry.write_text(FONT_REGISTRY.replace("\n", "\r\n"), encoding="utf-16")
+        subprocess.run([WINE64, "reg", "import", windows_path(registry)], env=self.env,
+                       stdin=subprocess.DEVNULL, capture_output=True, check=True, timeout=60)
+        self.hold_file_exe = work / "hold_file.exe"
+        subprocess.run(["x86_64-w64-mingw32-g++", "-municode", "-static", "-O2", "-o",
+                        str(self.hold_file_exe), str(Path(__file__).with_name("hold_file.cpp"))],
+                       check=True)
+
+    def lay_out_drive_c(self):
+        """Drive C as a user's: OPZ with the sample settings and an empty
+        import folder, and the sample report in C:\\reports."""
+        for name in ("OPZ", "reports"):
+            shutil.rmtree(self.drive_c / name, ignore_errors=True)
+        shutil.copytree(SAMPLE / "drive_c" / "OPZ", self.drive_c / "OPZ")
+        (self.drive_c / "OPZ" / "xml").mkdir()
+        (self.drive_c / "reports").mkdir()
+        shutil.copyfile(SAMPLE / "report.dbf", self.drive_c / "reports" / "report.dbf")
+
+    def take(self, scene, picture):
+        """Runs |scene| and writes the picture of its box to |picture|."""
+        self.lay_out_drive_c()
+        if scene.prepare:
+            scene.prepare(self.drive_c)
+        holder = self._hold(scene.held) if scene.held else None
+        try:
+            self._run_and_capture(scene, picture)
+        finally:
+            if holder:
+                self._end(holder)
+
+    def _hold(self, relative):
+        ready = self.work / "held"
+        ready.unlink(missing_ok=True)
+        command = [WINE64, str(self.hold_file_exe), windows_path(self.drive_c / relative),
+                   windows_path(ready)]
+        holder = self._launch(command, self.env, os.devnull)
+        deadline = time.monotonic() + BOX_SECONDS
+        while not ready.exists():
+            if holder.poll() is not None or time.monotonic() > deadline:
+                self._end(holder)
+                raise NoBox(f"hold_file.exe could not hold {relative}")
+            time.sleep(0.05)
+        return holder
+
+    def _run_and_capture(self, scene, picture):
+        trace = self.work / "trace.txt"
+        env = dict(self.env, WINEDEBUG="-all,trace+msgbox,+relay")
+        command = [WINE64, "explorer", DESKTOP, windows_path(self.exe), *scene.arguments]
+        desktop = self._launch(command, env, trace, scene.limits)
+        try:
+            box = self._wait_for_box(desktop, trace)
+            if not _same_caption(box, scene) or not _same_text(box, scene.text):
+                raise NoBox(f"expected {scene.caption!r} {scene.text!r}, "
+                            f"saw {box.caption!r} {box.text!r}")
+            window = self._wait_for_window(box.caption)
+            self._capture_steady(window, picture)
+            self._press_ok(window, box.caption)
+            self._wait_for_end(desktop)
+        finally:
+            self._end(desktop)
+
+    @staticmethod
+    def _launch(command, env, output, limits=()):
+        def set_limits():
+            for limit, value in limits:
+                resource.setrlimit(limit, (value, value))
+        with open(output, "wb") as out:
+            return subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=subprocess.STDOUT, start_new_session=True,
+                                    preexec_fn=set_limits if limits else None)
+
+    def _wait_for_box(self, desktop, trace):
+        deadline = time.monotonic() + BOX_SECONDS
+        while True:
+            boxes = self._traced_boxes(trace)
+            if boxes:
+                return boxes[0]
+            if time.monotonic() > deadline:
+                raise NoBox(f"no box within {BOX_SECONDS} s")
+            if desktop.poll() is not None and not self._traced_boxes(trace):
+                raise NoBox(f"the run ended ({desktop.returncode}) without a box")
+            time.sleep(0.05)
+
+    def _box_windows(self, caption):
+        """The visible X windows named |caption|: on this display, the box's."""
+        pattern = "^" + re.escape(caption) + "$"
+        found = self._xdotool("search", "--onlyvisible", "--name", pattern).stdout.split()
+        return [window.decode() for window in found]
+
+    def _wait_for_window(self, caption):
+        deadline = time.monotonic() + BOX_SECONDS
+        while time.monotonic() < deadline:
+            windows = self._box_windows(caption)
+            if windows:
+                return windows[-1]
+            time.sleep(0.05)
+        raise NoBox(f"box {caption!r} never showed on the display")
+
+    def _capture_steady(self, window, picture):
+        """Captures the window until two pictures STEADY_SECONDS apart agree."""
+        previous = None
+        deadline = time.monotonic() + BOX_SECONDS
+        while time.monotonic() < deadline:
+            subprocess.run(["import", "-window", window, "-strip", "-define",
+                            "png:exclude-chunks=date,time", f"png:{picture}"],
+                           env=self.env, check=True, timeout=10)
+            current = picture.read_bytes()
+            if current == previous:
+                return
+            previous = current
+            time.sleep(STEADY_SECONDS)
+        raise NoBox("the box kept changing")
+
+    def _press_ok(self, window, caption):
+        for _ in range(5):
+            self._xdotool("key", "--window", window, "space")
+            time.sleep(0.3)
+            if not self._box_windows(caption):
+                return
+        raise NoBox(f"box {caption!r} did not close")
+
+    @staticmethod
+    def _wait_for_end(process):
+        try:
+            process.wait(END_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise NoBox(f"the desktop did not close within {END_SECONDS} s") from None
+
+    def _end(self, process):
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait(5)
+        # Whatever the run left in the prefix (a program, the desktop) ends too.
+        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=15)
+        subprocess.run(["wineserver", "-w"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=15)
+
+
+def _same_caption(box, scene):
+    """The usage box's caption holds the version, which VERSION gives (where
+    that file is missing, any version)."""
+    if scene.caption != "Zelvor ":
+        return box.caption == scene.caption
+    if VERSION_FILE.exists():
+        return box.caption == scene.caption + VERSION_FILE.read_text(encoding="ascii").strip()
+    return box.caption.startswith(scene.caption)
+
+
+def _same_text(box, expected):
+    """Wine's trace gives the start of a long text only."""
+    return box.text == expected or (box.cut and expected.startswith(box.text))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--exe", required=True, type=Path, help="the zelvor.exe to run")
+    parser.add_argument("--out", required=True, type=Path, help="the folder for the pictures")
+    options = parser.parse_args()
+    missing = missing_tools() + [tool for tool in ("import", "x86_64-w64-mingw32-g++")
+                                 if not shutil.which(tool)]
+    missing += [str(font) for font in (MARLETT, DEJAVU_SANS) if not font.exists()]
+    if missing:
+        sys.exit(f"capture_boxes.py needs {', '.join(missing)}")
+    options.out.mkdir(parents=True, exist_ok=True)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="zelvor-boxes.") as work:
+        camera = BoxCamera(options.exe.resolve(), Path(work))
+        try:
+            for scene in SCENES:
+                picture = options.out / f"{scene.picture}.png"
+                try:
+                    camera.take(scene, picture)
+                    print(f"{picture}")
+                except NoBox as failure:
+                    picture.unlink(missing_ok=True)
+                    failures.append(f"{scene.picture}: {failure}")
+        finally:
+            camera.close()
+    for failure in failures:
+        print(f"no picture: {failure}", file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Checks the guides in this folder (guide-uk.html, guide-en.html):
+
+- each is well-formed HTML (xmllint --html reports nothing);
+- each stands alone: no script, no style sheet, font, frame or picture from
+  elsewhere, every picture from pictures/;
+- each quotes every message of the program exactly: every text literal of the
+  source files that show a message box (a version number in a literal stands
+  for the guide's @VERSION@);
+- with --pictures FOLDER: every picture a guide shows is FOLDER/<name>.png.
+
+    check_guide.py [--pictures FOLDER]
+
+Prints each fault and exits with 1 when there is any.
+"""
+import argparse
+import re
+import subprocess
+import sys
+from html.parser import HTMLParser
+from pathlib import Path
+
+GUIDES = Path(__file__).resolve().parent
+REPOSITORY = GUIDES.parents[1]
+PAGES = ("guide-uk.html", "guide-en.html")
+VERSION_NUMBER = re.compile(r"\b\d+\.\d+\b")
+_LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+_MESSAGE_CALL = re.compile(r"\b(ShowMessageBox|FatalStop|Fail)\(")
+_NOT_A_MESSAGE = re.compile(r"^(</?[A-Z_]+>|[A-Z_]+|.)$")  # XML tags, setting keys, "."
+_C_ESCAPES = {"r": "\r", "n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
+
+
+def message_fragments(source=REPOSITORY / "src"):
+    """The text literals of the source files that show a message box (the
+    platform layer, which draws the boxes, aside), as the user reads them:
+    escapes decoded, each line trimmed at both ends."""
+    fragments = set()
+    for path in sorted(source.rglob("*.cpp")):
+        if path.parent.name == "platform":
+            continue
+        text = re.sub(r"^\s*#include.*$|//.*$", "", path.read_text(encoding="utf-8"), flags=re.M)
+        if not _MESSAGE_CALL.search(text):
+            continue
+        for literal in _LITERAL.findall(text):
+            decoded = re.sub(r"\\(.)", lambda m: _C_ESCAPES.get(m[1], m[1]), literal)
+            for line in decoded.splitlines():
+                if line.strip() and not _NOT_A_MESSAGE.match(line.strip()):
+                    fragments.add(line.strip())
+    return fragments
+
+
+class _Page(HTMLParser):
+    """The text of a page and the places it takes anything from."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.text = []
+        self.pictures = []
+        self.faults = []
+
+    def handle_starttag(self, tag, attributes):
+        attributes = dict(attributes)
+        if tag in ("script", "link", "iframe", "object", "embed", "base"):
+            self.faults.append(f"<{tag}> takes something from elsewhere")
+        if tag == "img":
+            source = attributes.get("src", "")
+            if re.fullmatch(r"pictures/[A-Za-z0-9._-]+\.png", source):
+                self.pictures.append(source)
+            else:
+                self.faults.append(f"a picture from elsewhere: {source!r}")
+        link = attributes.get("href", "")
+        if tag == "a" and not link.startswith("#"):
+            self.faults.append(f"a link out of the page: {link!r}")
+        if re.search(r"url\(|@import", attributes.get("style", "")):
+            self.faults.append("a style that takes something from elsewhere")
+
+    def handle_data(self, data):
+        self.text.append(data)
+        if self.lasttag == "style" and re.search(r"url\(|@import|@font-face", data):
+            self.faults.append("the style sheet takes something from elsewhere")
+
+
+def page_faults(page, fragments, pictures=None):
+    """The faults of the guide |page| (a path)."""
+    linted = subprocess.run(["xmllint", "--html", "--noout", str(page)], capture_output=True,
+                            text=True)
+    faults = [f"not well-formed: {line}" for line in linted.stderr.splitlines()]
+    if linted.returncode and not faults:
+        faults.append(f"xmllint ended with {linted.returncode}")
+    parsed = _Page()
+    parsed.feed(page.read_text(encoding="utf-8"))
+    faults += parsed.faults
+    text = "".join(parsed.text)
+    for fragment in sorted(fragments):
+        if VERSION_NUMBER.sub("@VERSION@", fragment) not in text:
+            faults.append(f"does not quote {fragment!r}")
+    if pictures is not None:
+        for picture in sorted(set(parsed.pictures)):
+            if not (pictures / Path(picture).name).is_file():
+                faults.append(f"shows {picture}, which is not in {pictures}")
+    return [f"{page.name}: {fault}" for fault in faults]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--pictures", type=Path, help="the folder of the captured pictures")
+    options = parser.parse_args()
+    fragments = message_fragments()
+    faults = [] if fragments else ["no message found in the source"]
+    for page in PAGES:
+        faults += page_faults(GUIDES / page, fragments, options.pictures)
+    print("\n".join(faults) or f"{len(PAGES)} guides quote all {len(fragments)} message texts")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,78 @@
+"""The guides' check (packaging/guide/check_guide.py): the guides as they are
+pass it, and each kind of fault a guide can have is caught.
+
+    python3 -m unittest discover -s tests/guide
+"""
+import shutil
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+GUIDES = Path(__file__).resolve().parents[2] / "packaging" / "guide"
+sys.path.insert(0, str(GUIDES))
+
+import check_guide  # noqa: E402
+
+
+class GuideCheckTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp(prefix="zelvor-guide."))
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.fragments = check_guide.message_fragments()
+
+    def faults_of(self, page_text, fragments=None, pictures=None):
+        page = self.folder / "guide.html"
+        page.write_text(page_text, encoding="utf-8")
+        return check_guide.page_faults(page, fragments or self.fragments, pictures)
+
+    def test_the_guides_quote_every_message_and_stand_alone(self):
+        self.assertIn("Не могу загрузить список ДПИ.", self.fragments)
+        self.assertIn("Can't open DBF file!", self.fragments)
+        self.assertIn("Ошибка", self.fragments)
+        for page in check_guide.PAGES:
+            with self.subTest(page):
+                self.assertEqual([], check_guide.page_faults(GUIDES / page, self.fragments))
+
+    def test_each_fault_of_a_guide_is_found(self):
+        guide = (GUIDES / "guide-uk.html").read_text(encoding="utf-8")
+        cases = {
+            "a message left out": (guide.replace("Неправильный справочник ДПИ.", "Довідник ДПІ."),
+                                   "does not quote 'Неправильный справочник ДПИ.'"),
+            "ill-formed": (guide.replace("<h1>Zelvor", "<h1><b>Zelvor", 1), "not well-formed"),
+            "a script": (guide.replace("</body>", "<script>alert(1)</script></body>"), "<script>"),
+            "a picture from the network": (
+                guide.replace('src="pictures/usage.png"', 'src="http://example.org/usage.png"'),
+                "a picture from elsewhere"),
+            "a font from elsewhere": (guide.replace("<style>", "<style>@import url(x.css);"),
+                                      "the style sheet takes something from elsewhere"),
+        }
+        for what, (page, fault) in cases.items():
+            with self.subTest(what):
+                self.assertTrue(any(fault in found for found in self.faults_of(page)),
+                                self.faults_of(page))
+
+    def test_a_message_added_to_the_source_must_be_quoted(self):
+        source = self.folder / "src" / "app"
+        source.mkdir(parents=True)
+        (source / "report_check.cpp").write_text(
+            'void Warn() { ShowMessageBox("Ошибка", "Отчет пуст.\\r\\n", MessageIcon::kError); }\n',
+            encoding="utf-8")
+        fragments = check_guide.message_fragments(self.folder / "src")
+        self.assertEqual({"Ошибка", "Отчет пуст."}, fragments)
+        faults = self.faults_of((GUIDES / "guide-en.html").read_text(encoding="utf-8"), fragments)
+        self.assertEqual(["guide.html: does not quote 'Отчет пуст.'"], faults)
+
+    def test_every_picture_shown_must_be_captured(self):
+        guide = (GUIDES / "guide-en.html").read_text(encoding="utf-8")
+        pictures = self.folder / "pictures"
+        pictures.mkdir()
+        shown = sorted(set(check_guide.re.findall(r'src="pictures/([^"]+)"', guide)))
+        for name in shown[1:]:
+            (pictures / name).write_bytes(b"")
+        self.assertEqual([f"guide.html: shows pictures/{shown[0]}, which is not in {pictures}"],
+                         self.faults_of(guide, pictures=pictures))
+
+
+if __name__ == "__main__":
+    unittest.main()
