@@ -47,12 +47,14 @@ int Run(const std::vector<std::string>& arguments) {
   AppendTotals(work_list, *report);
   AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
 
+  // The declaration first; the report is written back only once it is saved,
+  // and otherwise closed as it was at opening.
   const std::string path = OutputPath(arguments, ReadLocalClock());
-  if (!SaveWorkList(work_list, path)) {
-    report->CloseWithoutWriteBack();  // the report stays as it was at opening
+  if (!SaveWorkList(work_list, path, *report)) return 1;
+  if (!report->WriteBack()) {
+    ShowCannotSaveMessage(arguments[1]);
     return 1;
   }
-  report.reset();  // the write-back
   return 0;
 }
 

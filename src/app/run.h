@@ -9,7 +9,8 @@ namespace zelvor {
 
 // Runs the conversion for |arguments| (argument 0 the program, 1 the report,
 // 2 the optional declaration path; further ones ignored) and returns the exit
-// status: 0, or 1 when the declaration could not be saved. A report that
+// status: 0, or 1 when the declaration could not be saved or the report
+// could not be written back (each with its message). A report that
 // cannot be opened or is damaged ends the process inside with status 0.
 int Run(const std::vector<std::string>& arguments);
 
