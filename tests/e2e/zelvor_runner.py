@@ -67,13 +67,23 @@ class LinuxRunner:
         return str(path)
 
     def run(self, workspace, arguments, cwd=None):
-        environment = dict(os.environ, ZELVOR_DRIVE_C=str(workspace.drive_c))
         completed = subprocess.run(
             [self.binary, *[str(a) for a in arguments]],
-            cwd=cwd or workspace.root, env=environment, stdout=subprocess.PIPE,
+            cwd=cwd or workspace.root, env=self._environment(workspace), stdout=subprocess.PIPE,
             stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
         assert completed.stdout == b"", "Zelvor writes nothing to standard output"
         return Outcome(completed.returncode, self._messages(completed.stderr.decode("utf-8")))
+
+    def start(self, workspace, arguments):
+        """Starts a run and returns at once with its process, which nobody
+        waits for yet: a test may stop it at any moment."""
+        return subprocess.Popen([self.binary, *[str(a) for a in arguments]], cwd=workspace.root,
+                                env=self._environment(workspace), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    @staticmethod
+    def _environment(workspace):
+        return dict(os.environ, ZELVOR_DRIVE_C=str(workspace.drive_c))
 
     @staticmethod
     def _messages(stderr):
