@@ -43,7 +43,8 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// The path of the file that the link |file| leads to, or empty.
+// The path of the very file |file| has open, links followed (the form
+// "\\?\C:\folder\name"), or empty when the system cannot tell it.
 std::wstring FinalPath(HANDLE file) {
   std::wstring path(MAX_PATH, L'\0');
   for (int tries = 0; tries < 2; ++tries) {
@@ -160,22 +161,27 @@ WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
   std::wstring target = WidePath(path);
   const HANDLE existing = OpenToQuery(target);
   if (existing == INVALID_HANDLE_VALUE) {
-    return ::GetLastError() == ERROR_FILE_NOT_FOUND ? ReplaceWhole(target, 0, bytes)
-                                                     : WriteResult::kFailed;
+    // Nothing there is made anew; a link whose file is missing is kept.
+    const bool nothing = ::GetLastError() == ERROR_FILE_NOT_FOUND &&
+                         ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES;
+    return nothing ? ReplaceWhole(target, 0, bytes) : WriteResult::kFailed;
   }
   const DWORD type = ::GetFileType(existing);
   BY_HANDLE_FILE_INFORMATION info;
   const bool known = type == FILE_TYPE_DISK && ::GetFileInformationByHandle(existing, &info);
-  // A link stays a link: the file it leads to is the one replaced.
-  const DWORD own_attributes = ::GetFileAttributesW(target.c_str());
-  if (known && own_attributes != INVALID_FILE_ATTRIBUTES &&
-      (own_attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    target = FinalPath(existing);
-  }
+  // A link stays a link: the file it leads to is the one replaced. A file
+  // whose final path the system cannot tell is replaced where it is named,
+  // unless it is a link.
+  const std::wstring final_path = known ? FinalPath(existing) : std::wstring();
   ::CloseHandle(existing);
   if (type != FILE_TYPE_DISK) return WriteInPlace(target, bytes);
-  if (!known || target.empty() ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+  if (!final_path.empty()) {
+    target = final_path;
+  } else if (const DWORD own = ::GetFileAttributesW(target.c_str());
+             own == INVALID_FILE_ATTRIBUTES || (own & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return WriteResult::kFailed;
+  }
+  if (!known || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
     return WriteResult::kFailed;
   }
   return ReplaceWhole(target, info.dwFileAttributes & kKeptAttributes, bytes);

@@ -109,17 +109,17 @@ class ReplaceTest(SaveTest):
         self.assertEqual(["out.xml"], listing(self.folder))
 
     def test_a_link_stays_a_link_and_the_file_it_names_is_replaced(self):
-        self.skipUnlessLinux("links are made by Linux")
         links = self.workspace.root / "links"
         links.mkdir()
+        (links / "second.xml").symlink_to("../declarations/out.xml")
         cases = [  # (what, the link's text, where it leads, a file there before)
             ("relative, to another folder", "../declarations/out.xml", self.target, True),
             ("absolute", str(self.target), self.target, True),
-            ("to a file yet to be written", "../declarations/new.xml",
-             self.folder / "new.xml", False),
             ("through a second link", "second.xml", self.target, True),
         ]
-        (links / "second.xml").symlink_to("../declarations/out.xml")
+        if self.runner.name == "linux":  # Wine sees no link to a missing file
+            cases.append(("to a file yet to be written", "../declarations/new.xml",
+                          self.folder / "new.xml", False))
         for what, text, leads_to, exists in cases:
             with self.subTest(what):
                 link = links / "link.xml"
