@@ -104,7 +104,8 @@ class ReplaceTest(SaveTest):
             self.skipTest("this file system keeps no extended attributes")
         outcome = self.run_zelvor(self.target)
         self.assertSaved(outcome)
-        attributes = int(os.getxattr(self.target, DOS_ATTRIBUTES), 16)
+        kept = DOS_ATTRIBUTES in os.listxattr(self.target)
+        attributes = int(os.getxattr(self.target, DOS_ATTRIBUTES), 16) if kept else 0
         self.assertTrue(attributes & FILE_ATTRIBUTE_HIDDEN, f"attributes {attributes:#x}")
         self.assertEqual(["out.xml"], listing(self.folder))
 
