@@ -76,9 +76,12 @@ class LinuxRunner:
 
     def start(self, workspace, arguments):
         """Starts a run and returns at once with its process, which nobody
-        waits for yet: a test may stop it at any moment."""
+        waits for yet: a test may kill it at any moment. A sanitizer build
+        checks no leaks there: a kill during that check leaves a report."""
+        environment = self._environment(workspace)
+        environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         return subprocess.Popen([self.binary, *[str(a) for a in arguments]], cwd=workspace.root,
-                                env=self._environment(workspace), stdout=subprocess.DEVNULL,
+                                env=environment, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
 
     @staticmethod
