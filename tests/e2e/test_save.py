@@ -20,7 +20,8 @@ from zelvor_runner import REPOSITORY
 LARGE_REPORT_ROWS = 99_990
 KILLED_RUNS = 24
 DOS_ATTRIBUTES = "user.DOSATTRIB"  # where Wine keeps the hidden and system attributes
-FILE_ATTRIBUTE_HIDDEN = 0x2
+HIDDEN_AND_SYSTEM = 0x2 | 0x4  # FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+SAMPLE_DECLARATION = Path(__file__).parent / "expected" / "sample.xml"
 
 
 def listing(folder):
@@ -43,8 +44,11 @@ class SaveTest(FaultTest):
         return file_state(path)
 
     def assertSaved(self, outcome, path=None):
+        """A run without a message that wrote the sample's declaration at |path|."""
+        path = path or self.target
         self.assertEqual((0, []), (outcome.status, outcome.messages))
-        self.assertEqual("", xmllint_problems(path or self.target))
+        self.assertEqual("", xmllint_problems(path))
+        self.assertEqual(SAMPLE_DECLARATION.read_bytes(), mask_fill_dates(path.read_bytes()))
 
     def assertCannotSave(self, outcome, argument):
         self.assertOneMessage(outcome, 1, SAVE_CAPTION, self.cannot_save(argument))
@@ -94,19 +98,19 @@ class ReplaceTest(SaveTest):
         self.assertEqual(before, file_state(self.target))
         self.assertEqual(["out.xml"], listing(self.folder))
 
-    def test_a_hidden_declaration_is_replaced_and_stays_hidden(self):
+    def test_a_hidden_system_declaration_is_replaced_and_keeps_its_attributes(self):
         if self.runner.name != "wine":
-            self.skipTest("the hidden attribute is Windows'")
+            self.skipTest("the hidden and system attributes are Windows'")
         self.old_declaration()
         try:
-            os.setxattr(self.target, DOS_ATTRIBUTES, b"0x2")
+            os.setxattr(self.target, DOS_ATTRIBUTES, b"0x6")
         except OSError:
             self.skipTest("this file system keeps no extended attributes")
         outcome = self.run_zelvor(self.target)
         self.assertSaved(outcome)
         kept = DOS_ATTRIBUTES in os.listxattr(self.target)
         attributes = int(os.getxattr(self.target, DOS_ATTRIBUTES), 16) if kept else 0
-        self.assertTrue(attributes & FILE_ATTRIBUTE_HIDDEN, f"attributes {attributes:#x}")
+        self.assertEqual(HIDDEN_AND_SYSTEM, attributes & HIDDEN_AND_SYSTEM, f"{attributes:#x}")
         self.assertEqual(["out.xml"], listing(self.folder))
 
     def test_a_link_stays_a_link_and_the_file_it_names_is_replaced(self):
@@ -152,8 +156,7 @@ class ReplaceTest(SaveTest):
         self.assertEqual((0, []), (outcome.status, outcome.messages))
         self.assertTrue(stat.S_ISFIFO(os.stat(pipe).st_mode), "the pipe is kept")
         self.assertEqual(["pipe.xml"], listing(self.folder))
-        expected = (Path(__file__).parent / "expected" / "sample.xml").read_bytes()
-        self.assertEqual([expected], [mask_fill_dates(r) for r in received])
+        self.assertEqual([SAMPLE_DECLARATION.read_bytes()], [mask_fill_dates(r) for r in received])
 
     def test_the_windows_null_device_takes_the_declaration(self):
         if self.runner.name != "wine":
