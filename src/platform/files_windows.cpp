@@ -159,6 +159,9 @@ bool IsSameFile(std::string_view path, std::FILE* file) {
 
 WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
   std::wstring target = WidePath(path);
+  // "\\.\" names a device or a pipe, never a file in a folder; a pipe opened
+  // only to ask about it would take one of its server's connections.
+  if (target.starts_with(L"\\\\.\\")) return WriteInPlace(target, bytes);
   const HANDLE existing = OpenToQuery(target);
   if (existing == INVALID_HANDLE_VALUE) {
     // Nothing there is made anew; a link whose file is missing is kept.

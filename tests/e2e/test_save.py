@@ -161,9 +161,12 @@ class ReplaceTest(SaveTest):
     def test_the_windows_null_device_takes_the_declaration(self):
         if self.runner.name != "wine":
             self.skipTest("NUL is Windows'")
-        outcome = self.run_zelvor("NUL")
-        self.assertEqual((0, []), (outcome.status, outcome.messages))
-        self.assertEqual(["declarations", "drive_c", "report.dbf"], listing(self.workspace.root))
+        for device in ("NUL", r"\\.\NUL"):
+            with self.subTest(device):
+                outcome = self.run_zelvor(device)
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual(["declarations", "drive_c", "report.dbf"],
+                                 listing(self.workspace.root))
 
 
 class NeverOverTheReportTest(SaveTest):
