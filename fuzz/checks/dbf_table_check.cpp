@@ -187,7 +187,8 @@ std::string CheckDbfTable(std::string_view bytes, const std::string& scratch_pat
 
   if (std::string problem = CheckReads(*table, *model); !problem.empty()) return problem;
   if (std::string problem = CheckDeclarationOf(*table, *model); !problem.empty()) return problem;
-  table.reset();  // the write-back
+  if (!table->WriteBack()) return "the write-back failed";
+  table.reset();
   const std::string written_back = model->AfterWriteBack();
   if (std::string problem = CheckFileHolds(scratch_path, written_back, "after the write-back");
       !problem.empty()) {

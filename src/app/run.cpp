@@ -32,25 +32,25 @@ std::unique_ptr<TDbf_File> OpenReportOrStop(const std::string& path) {
 }
 
 // The conversion proper, from the host data to the report's write-back; the
-// exit status. The report it opens is kept in |report|, which the caller
-// holds.
-int Convert(const std::vector<std::string>& arguments, std::unique_ptr<TDbf_File>* report) {
+// exit status. The declaration is saved first; the report is written back
+// only once it is, and otherwise closed as it was at opening.
+int Convert(const std::vector<std::string>& arguments) {
   WorkList work_list;
   HostSettings host;
   if (!ReadHostData(work_list, &host)) return 0;  // the report is not opened
 
-  *report = OpenReportOrStop(arguments[1]);
-  AppendDeclarationHead(work_list, host, **report);
-  const TableCells cells = AppendTableCells(work_list, **report);
-  AppendTotals(work_list, **report);
+  const std::unique_ptr<TDbf_File> report = OpenReportOrStop(arguments[1]);
+  AppendDeclarationHead(work_list, host, *report);
+  const TableCells cells = AppendTableCells(work_list, *report);
+  AppendTotals(work_list, *report);
   AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
 
   const std::string path = OutputPath(arguments, ReadLocalClock());
-  if (!SaveWorkList(work_list, path)) {
-    (*report)->CloseWithoutWriteBack();  // the report stays as it was at opening
+  if (!SaveWorkList(work_list, path, *report)) return 1;
+  if (!report->WriteBack()) {
+    ShowCannotSaveMessage(arguments[1]);
     return 1;
   }
-  report->reset();  // the write-back
   return 0;
 }
 
@@ -61,15 +61,9 @@ int Run(const std::vector<std::string>& arguments) {
     ShowUsageMessage();
     return 0;
   }
-  // The report is held here, outside the guard: a conversion that runs out of
-  // memory unwinds without destroying it, so the write-back its destructor
-  // makes never runs, and it is closed as it was at opening. (Once the
-  // write-back is a call of its own, made after the save, nothing else is
-  // needed: a memory failure never reaches that call.)
-  std::unique_ptr<TDbf_File> report;
-  const int status = RunWithMemoryGuard([&] { return Convert(arguments, &report); });
-  if (report) report->CloseWithoutWriteBack();
-  return status;
+  // A conversion that runs out of memory unwinds before the save and the
+  // write-back: nothing is written and the report is closed unchanged.
+  return RunWithMemoryGuard([&] { return Convert(arguments); });
 }
 
 }  // namespace zelvor

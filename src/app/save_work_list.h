@@ -6,14 +6,20 @@
 
 namespace zelvor {
 
+class TDbf_File;
 class WorkList;
 
-// Creates the file at |path| or replaces its content (a missing folder is not
-// created) with every line of |work_list| followed by CR LF, in
-// Windows-1251, without a byte-order mark. On failure shows "Не могу
-// сохранить файл <path>." captioned "Ошибка", leaves no part of a regular
-// file behind, and returns false.
-bool SaveWorkList(const WorkList& work_list, std::string_view path);
+// Makes the file at |path| hold every line of |work_list| followed by CR LF,
+// in Windows-1251, without a byte-order mark: a new file, or an existing one
+// replaced whole (WriteWholeFile: never a part of it; a missing folder is
+// not created). Never over the file of |report|: a |path| that names it is a
+// failure. On failure shows ShowCannotSaveMessage(path), leaves the file at
+// |path| as it was, and returns false.
+bool SaveWorkList(const WorkList& work_list, std::string_view path, const TDbf_File& report);
+
+// Shows "Не могу сохранить файл <path>." captioned "Ошибка", with the error
+// icon: the message of a file that could not be saved.
+void ShowCannotSaveMessage(std::string_view path);
 
 }  // namespace zelvor
 

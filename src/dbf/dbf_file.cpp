@@ -15,37 +15,34 @@ constexpr int kTypeOffset = 11;
 
 std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
+// Writes all of |bytes| at the stream's position. False on an error.
+bool WriteAll(std::FILE* file, std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
 }  // namespace
 
 TableOpen TDbf_File::Open(std::string_view path, std::unique_ptr<TDbf_File>* table) {
-  std::FILE* file = OpenForUpdate(path);
+  OpenFile file = OpenForUpdate(path);
   if (!file) return TableOpen::kCannotOpen;
-  const int64_t length = FileLength(file);
-  if (length < 0) {
-    std::fclose(file);
-    return TableOpen::kCannotOpen;
-  }
-  if (length < kDbfHeaderSize || length > kDbfMaxFileSize) {
-    std::fclose(file);
-    return TableOpen::kDamaged;
-  }
+  const int64_t length = FileLength(file.get());
+  if (length < 0) return TableOpen::kCannotOpen;
+  if (length < kDbfHeaderSize || length > kDbfMaxFileSize) return TableOpen::kDamaged;
   LargeBlock image(static_cast<std::size_t>(length));
-  if (std::fseek(file, 0, SEEK_SET) != 0 ||
-      std::fread(image.data(), 1, image.size(), file) != image.size()) {
-    std::fclose(file);
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
+      std::fread(image.data(), 1, image.size(), file.get()) != image.size()) {
     return TableOpen::kCannotOpen;
   }
   DbfLayout layout;
   if (!DecodeDbfLayout(std::string_view(image.data(), image.size()), &layout)) {
-    std::fclose(file);
     return TableOpen::kDamaged;
   }
-  table->reset(new TDbf_File(file, std::move(image), layout));
+  table->reset(new TDbf_File(std::move(file), std::move(image), layout));
   return TableOpen::kOpened;
 }
 
-TDbf_File::TDbf_File(std::FILE* file, LargeBlock image, const DbfLayout& layout)
-    : file_(file),
+TDbf_File::TDbf_File(OpenFile file, LargeBlock image, const DbfLayout& layout)
+    : file_(std::move(file)),
       record_copy_(static_cast<std::size_t>(layout.record_length)),
       layout_(layout),
       field_offsets_(static_cast<std::size_t>(layout.field_count) + 1),
@@ -57,28 +54,29 @@ TDbf_File::TDbf_File(std::FILE* file, LargeBlock image, const DbfLayout& layout)
   ClearRecord();
 }
 
-TDbf_File::~TDbf_File() {
-  if (!file_) return;
+bool TDbf_File::WriteBack() {
+  if (!file_) return false;
+  std::FILE* file = file_.get();
   const std::size_t terminator = kDbfHeaderSize + kDbfDescriptorSize * std::size_t(layout_.field_count);
   const std::size_t ending_bytes = layout_.header_length - terminator;  // 0 to 31
   const std::string_view image = Image();
-  std::fseek(file_, 0, SEEK_SET);
+  bool written = std::fseek(file, 0, SEEK_SET) == 0;
   if (ending_bytes == 1 || ending_bytes == 2) {
     const char ending[2] = {'\x0D', '\x20'};
-    std::fwrite(image.data(), 1, terminator, file_);
-    std::fwrite(ending, 1, ending_bytes, file_);
-    std::fwrite(image.data() + terminator + ending_bytes, 1,
-                image.size() - terminator - ending_bytes, file_);
+    written = written && WriteAll(file, image.substr(0, terminator)) &&
+              WriteAll(file, std::string_view(ending, ending_bytes)) &&
+              WriteAll(file, image.substr(terminator + ending_bytes));
   } else {
-    std::fwrite(image.data(), 1, image.size(), file_);
+    written = written && WriteAll(file, image);
   }
-  SetFileLength(file_, static_cast<int64_t>(image.size()));
-  std::fclose(file_);
+  written = written && SetFileLength(file, static_cast<int64_t>(image.size()));
+  return CloseFile(std::move(file_)) && written;
 }
 
-void TDbf_File::CloseWithoutWriteBack() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+void TDbf_File::CloseWithoutWriteBack() { file_.reset(); }
+
+bool TDbf_File::IsStoredAt(std::string_view path) const {
+  return file_ && IsSameFile(path, file_.get());
 }
 
 bool TDbf_File::GoToRecord(int32_t index) {

@@ -1,6 +1,5 @@
 // TDbf_File: one DBF table, loaded whole, read one record at a time, and
-// written back in place when it is destroyed. The format is described in
-// dbf_header.h.
+// written back in place when asked. The format is described in dbf_header.h.
 #ifndef ZELVOR_DBF_DBF_FILE_H_
 #define ZELVOR_DBF_DBF_FILE_H_
 
@@ -13,6 +12,7 @@
 
 #include "dbf/dbf_header.h"
 #include "memory/large_block.h"
+#include "platform/files.h"
 
 namespace zelvor {
 
@@ -28,16 +28,26 @@ class TDbf_File {
   // is closed unchanged.
   static TableOpen Open(std::string_view path, std::unique_ptr<TDbf_File>* table);
 
-  // The write-back: the file gets the bytes it had at opening, its header's
-  // terminator normalised (0x0D at 32(n+1), and 0x20 after it when the header
-  // has 32(n+1)+2 bytes), and its length at opening. Then it is closed.
-  ~TDbf_File();
+  // Closes the file if it is still open, writing nothing: without a
+  // WriteBack it stays as it was at opening.
+  ~TDbf_File() = default;
 
   TDbf_File(const TDbf_File&) = delete;
   TDbf_File& operator=(const TDbf_File&) = delete;
 
+  // The write-back: the file gets the bytes it had at opening, its header's
+  // terminator normalised (0x0D at 32(n+1), and 0x20 after it when the header
+  // has 32(n+1)+2 bytes), and its length at opening; then it is closed. True
+  // when every step (seek, writes, flush, length, close) succeeded; false
+  // also when the file was closed already.
+  [[nodiscard]] bool WriteBack();
+
   // Closes the file without the write-back: it stays as it was at opening.
   void CloseWithoutWriteBack();
+
+  // True while the table is open and |path| names its very file, whatever
+  // the spelling, ".." or link that leads there (IsSameFile).
+  bool IsStoredAt(std::string_view path) const;
 
   // The record count of the header.
   int32_t RecordCount() const { return layout_.record_count; }
@@ -72,7 +82,7 @@ class TDbf_File {
   [[noreturn]] static void FatalStop(std::string_view message);
 
  private:
-  TDbf_File(std::FILE* file, LargeBlock image, const DbfLayout& layout);
+  TDbf_File(OpenFile file, LargeBlock image, const DbfLayout& layout);
 
   // The whole file as it was at opening.
   std::string_view Image() const { return {image_.data(), image_.size()}; }
@@ -81,7 +91,7 @@ class TDbf_File {
   // first NUL.
   std::string_view FieldText(int32_t index) const;
 
-  std::FILE* file_;
+  OpenFile file_;
   // The record buffer: the current record without its deletion flag, read
   // where it lies in the image, or from |record_copy_| when the image ends
   // inside it (the missing bytes are zero) and before the first record.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,21 +22,49 @@ bool IsExistingFile(std::string_view path);
 // delivers fewer bytes than the file's size gives the bytes delivered.
 bool ReadFileUnshared(std::string_view path, std::string* bytes);
 
+// Closes the stream it owns; what the close reports is lost.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+// An open stream, closed when its owner goes. CloseFile closes it and says
+// whether that succeeded.
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Closes |file|: true when the bytes it still buffered were written and the
+// file was closed.
+inline bool CloseFile(OpenFile file) { return file && std::fclose(file.release()) == 0; }
+
 // Opens an existing file for reading and writing, translating no byte (the
-// stream mode "rb+"). Returns nullptr when it cannot.
-std::FILE* OpenForUpdate(std::string_view path);
+// stream mode "rb+"). Returns no stream when it cannot.
+OpenFile OpenForUpdate(std::string_view path);
 
 // The length of an open file, taken with a 64-bit call; -1 on failure.
 int64_t FileLength(std::FILE* file);
 
-// Sets the length of an open file. Returns false on failure.
+// Writes what |file| buffers, then sets its length. False when either fails.
 bool SetFileLength(std::FILE* file, int64_t length);
+
+// True when |path| names the very file that |file| has open, whatever the
+// spelling, ".." or link that leads there: the same device and inode on
+// Linux, the same volume serial number and file index on Windows. False
+// when |path| names nothing.
+bool IsSameFile(std::string_view path, std::FILE* file);
 
 enum class WriteResult { kWritten, kFailed };
 
-// Creates the file at |path|, or cuts it to length 0, writes |bytes| and
-// closes it. On failure a regular file that was opened is removed, so no
-// part of it is left; anything else (a device, a pipe) is never removed.
+// Makes |bytes| the whole content of the file at |path|, replacing it whole
+// or not at all. When |path| names a regular file or nothing, the bytes go
+// into a new temporary file in the same folder (save_paths.h), are flushed
+// to disk, and the temporary file is renamed over |path| in one step; on
+// Linux the folder is flushed too. A replaced file keeps its permission bits
+// (Linux) or its hidden, system and archive attributes (Windows); a file that
+// may not be written (read-only) is not replaced. A symbolic link stays a
+// link: the file it leads to is the one replaced. Anything else that exists
+// (a device such as /dev/null or NUL, a pipe) is written in place and never
+// removed. On failure the temporary file is removed and the file at |path|
+// keeps its bytes and modification time (a file that was absent stays
+// absent). A run killed midway leaves the old file or the whole new one,
+// and at most a temporary file beside it.
 WriteResult WriteWholeFile(std::string_view path, std::string_view bytes);
 
 }  // namespace zelvor

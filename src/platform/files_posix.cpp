@@ -1,12 +1,15 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/drive_c_path.h"
+#include "platform/save_paths.h"
 
 namespace zelvor {
 namespace {
@@ -20,6 +23,84 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+// Where |path| leads through symbolic links: |path| itself when it is no
+// link (or names nothing). False for a loop of links.
+bool FollowLinks(std::string path, std::string* target) {
+  constexpr int kMostLinks = 40;  // as many as the kernel follows
+  for (int followed = 0; followed <= kMostLinks; ++followed) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      *target = std::move(path);
+      return true;
+    }
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return false;
+    path = LinkTargetPath(path, std::string_view(text, static_cast<std::size_t>(length)));
+  }
+  return false;
+}
+
+// Writes |bytes| into the device or pipe at |path| where it is; never
+// creates, truncates or removes anything.
+WriteResult WriteInPlace(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return WriteResult::kFailed;
+  bool written = WriteAll(fd, bytes);
+  written = ::close(fd) == 0 && written;
+  return written ? WriteResult::kWritten : WriteResult::kFailed;
+}
+
+// Flushes the folder that holds a renamed file, so the new name lasts.
+void FlushFolder(std::string_view folder) {
+  const std::string name = folder.empty() ? "." : std::string(folder);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A new temporary file beside |target|, open for writing; -1 when none can
+// be made. Names left by killed runs are passed over.
+int CreateTemporaryBeside(const std::string& target, std::string* temporary) {
+  static unsigned next_attempt = 0;
+  for (int tries = 0; tries < 100; ++tries) {
+    *temporary = TemporaryPathBeside<char>(target, kPosixSeparators,
+                                           static_cast<unsigned long>(::getpid()), next_attempt++);
+    const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes |bytes| into a temporary file beside |target|, flushes it, and
+// renames it over |target|. |old| is the file replaced, or null when there
+// is none; the new file takes its owner (where the system allows) and its
+// permission bits.
+WriteResult ReplaceWhole(const std::string& target, const struct stat* old,
+                         std::string_view bytes) {
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(target, &temporary);
+  if (fd < 0) return WriteResult::kFailed;
+  bool written = true;
+  if (old) {
+    // Only root may give a file away; for anyone else the new file stays theirs.
+    written = ::fchown(fd, old->st_uid, old->st_gid) == 0 || errno == EPERM;
+    written = written && ::fchmod(fd, old->st_mode & 07777) == 0;
+  }
+  written = written && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  written = written && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return WriteResult::kFailed;
+  }
+  // The rename cannot be taken back: a folder that cannot be flushed still
+  // holds the new file.
+  FlushFolder(FolderOf<char>(target, kPosixSeparators));
+  return WriteResult::kWritten;
 }
 
 }  // namespace
@@ -53,8 +134,8 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   return true;
 }
 
-std::FILE* OpenForUpdate(std::string_view path) {
-  return std::fopen(LocalPathFor(path).c_str(), "rb+");
+OpenFile OpenForUpdate(std::string_view path) {
+  return OpenFile(std::fopen(LocalPathFor(path).c_str(), "rb+"));
 }
 
 int64_t FileLength(std::FILE* file) {
@@ -64,21 +145,27 @@ int64_t FileLength(std::FILE* file) {
 }
 
 bool SetFileLength(std::FILE* file, int64_t length) {
-  std::fflush(file);
-  return ::ftruncate(::fileno(file), static_cast<off_t>(length)) == 0;
+  return std::fflush(file) == 0 && ::ftruncate(::fileno(file), static_cast<off_t>(length)) == 0;
+}
+
+bool IsSameFile(std::string_view path, std::FILE* file) {
+  struct stat named, open;
+  return ::stat(LocalPathFor(path).c_str(), &named) == 0 && ::fstat(::fileno(file), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
-  const std::string local_path = LocalPathFor(path);
-  const int fd = ::open(local_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return WriteResult::kFailed;
+  std::string target;
+  if (!FollowLinks(LocalPathFor(path), &target)) return WriteResult::kFailed;
   struct stat info;
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  bool written = WriteAll(fd, bytes);
-  written = ::close(fd) == 0 && written;
-  if (written) return WriteResult::kWritten;
-  if (regular) ::unlink(local_path.c_str());
-  return WriteResult::kFailed;
+  if (::stat(target.c_str(), &info) != 0) {
+    return errno == ENOENT ? ReplaceWhole(target, nullptr, bytes) : WriteResult::kFailed;
+  }
+  if (S_ISDIR(info.st_mode)) return WriteResult::kFailed;
+  if (!S_ISREG(info.st_mode)) return WriteInPlace(target, bytes);
+  // A file that may not be written stays as it is, as it would for a write in place.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return WriteResult::kFailed;
+  return ReplaceWhole(target, &info, bytes);
 }
 
 }  // namespace zelvor

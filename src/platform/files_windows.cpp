@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/save_paths.h"
 #include "text/cp1251.h"
 
 namespace zelvor {
@@ -18,6 +19,87 @@ namespace {
 std::wstring WidePath(std::string_view path) {
   const std::u16string wide = Utf16FromUtf8(path);
   return std::wstring(wide.begin(), wide.end());
+}
+
+// The attributes a replaced file keeps. Read-only is not among them: a
+// read-only file is never replaced.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Opens whatever stands at |path| (file, folder or device) only to ask about
+// it; any other program may go on using it.
+HANDLE OpenToQuery(const std::wstring& path) {
+  return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Writes all of |bytes| to |file|. False on an error.
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    if (!::WriteFile(file, bytes.data(), chunk, &put, nullptr) || put == 0) return false;
+    bytes.remove_prefix(put);
+  }
+  return true;
+}
+
+// The path of the very file |file| has open, links followed (the form
+// "\\?\C:\folder\name"), or empty when the system cannot tell it.
+std::wstring FinalPath(HANDLE file) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 2; ++tries) {
+    const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), path.size(),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return {};
+    if (length < path.size()) return path.substr(0, length);
+    path.assign(length, L'\0');
+  }
+  return {};
+}
+
+// Writes |bytes| into the device or pipe at |path| where it is; never
+// creates, truncates or removes anything.
+WriteResult WriteInPlace(const std::wstring& path, std::string_view bytes) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return WriteResult::kFailed;
+  bool written = WriteAll(file, bytes);
+  written = ::CloseHandle(file) && written;
+  return written ? WriteResult::kWritten : WriteResult::kFailed;
+}
+
+// A new temporary file beside |target|, open for writing, with
+// |attributes|; INVALID_HANDLE_VALUE when none can be made. Names left by
+// killed runs are passed over.
+HANDLE CreateTemporaryBeside(const std::wstring& target, DWORD attributes,
+                             std::wstring* temporary) {
+  static unsigned next_attempt = 0;
+  for (int tries = 0; tries < 100; ++tries) {
+    *temporary = TemporaryPathBeside<wchar_t>(target, kWindowsSeparators,
+                                              ::GetCurrentProcessId(), next_attempt++);
+    const HANDLE file = ::CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      attributes, nullptr);
+    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Writes |bytes| into a temporary file beside |target| that has the
+// |attributes| the new file keeps, flushes it, and moves it over |target|.
+WriteResult ReplaceWhole(const std::wstring& target, DWORD attributes, std::string_view bytes) {
+  std::wstring temporary;
+  const HANDLE file =
+      CreateTemporaryBeside(target, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, &temporary);
+  if (file == INVALID_HANDLE_VALUE) return WriteResult::kFailed;
+  bool written = WriteAll(file, bytes) && ::FlushFileBuffers(file);
+  written = ::CloseHandle(file) && written;
+  written = written && ::MoveFileExW(temporary.c_str(), target.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (written) return WriteResult::kWritten;
+  ::DeleteFileW(temporary.c_str());
+  return WriteResult::kFailed;
 }
 
 }  // namespace
@@ -54,35 +136,60 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   return true;
 }
 
-std::FILE* OpenForUpdate(std::string_view path) {
-  return ::_wfopen(WidePath(path).c_str(), L"rb+");
+OpenFile OpenForUpdate(std::string_view path) {
+  return OpenFile(::_wfopen(WidePath(path).c_str(), L"rb+"));
 }
 
 // 64-bit, so a file of 2 GiB or more is seen at its length, not wrapped.
 int64_t FileLength(std::FILE* file) { return ::_filelengthi64(::_fileno(file)); }
 
 bool SetFileLength(std::FILE* file, int64_t length) {
-  std::fflush(file);
-  return ::_chsize_s(::_fileno(file), length) == 0;
+  return std::fflush(file) == 0 && ::_chsize_s(::_fileno(file), length) == 0;
+}
+
+bool IsSameFile(std::string_view path, std::FILE* file) {
+  const HANDLE named = OpenToQuery(WidePath(path));
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const auto open = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  BY_HANDLE_FILE_INFORMATION a, b;
+  const bool known = ::GetFileInformationByHandle(named, &a) && open != INVALID_HANDLE_VALUE &&
+                     ::GetFileInformationByHandle(open, &b);
+  ::CloseHandle(named);
+  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
 WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
-  const std::wstring wide = WidePath(path);
-  const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return WriteResult::kFailed;
-  const bool regular = ::GetFileType(file) == FILE_TYPE_DISK;
-  bool written = true;
-  while (written && !bytes.empty()) {
-    DWORD put = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
-    written = ::WriteFile(file, bytes.data(), chunk, &put, nullptr) && put > 0;
-    bytes.remove_prefix(put);
+  std::wstring target = WidePath(path);
+  // "\\.\" names a device or a pipe, never a file in a folder; a pipe opened
+  // only to ask about it would take one of its server's connections.
+  if (target.starts_with(L"\\\\.\\")) return WriteInPlace(target, bytes);
+  const HANDLE existing = OpenToQuery(target);
+  if (existing == INVALID_HANDLE_VALUE) {
+    // Nothing there is made anew; a link whose file is missing is kept.
+    const bool nothing = ::GetLastError() == ERROR_FILE_NOT_FOUND &&
+                         ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES;
+    return nothing ? ReplaceWhole(target, 0, bytes) : WriteResult::kFailed;
   }
-  written = ::CloseHandle(file) && written;
-  if (written) return WriteResult::kWritten;
-  if (regular) ::DeleteFileW(wide.c_str());
-  return WriteResult::kFailed;
+  const DWORD type = ::GetFileType(existing);
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = type == FILE_TYPE_DISK && ::GetFileInformationByHandle(existing, &info);
+  // A link stays a link: the file it leads to is the one replaced. A file
+  // whose final path the system cannot tell is replaced where it is named,
+  // unless it is a link.
+  const std::wstring final_path = known ? FinalPath(existing) : std::wstring();
+  ::CloseHandle(existing);
+  if (type != FILE_TYPE_DISK) return WriteInPlace(target, bytes);
+  if (!final_path.empty()) {
+    target = final_path;
+  } else if (const DWORD own = ::GetFileAttributesW(target.c_str());
+             own == INVALID_FILE_ATTRIBUTES || (own & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return WriteResult::kFailed;
+  }
+  if (!known || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    return WriteResult::kFailed;
+  }
+  return ReplaceWhole(target, info.dwFileAttributes & kKeptAttributes, bytes);
 }
 
 }  // namespace zelvor

@@ -77,7 +77,7 @@ TEST(DbfCorpusTest, EveryTableOpensReadsAndComesBackUnchanged) {
         EXPECT_EQ(f < t.fields, table->ReadField(f, &number, &text, kCapacity)) << t.file << " " << f;
       }
     }
-    table.reset();
+    EXPECT_TRUE(table->WriteBack()) << t.file;
 
     // Only a header of 32(n+1)+1 or +2 bytes gets its terminator rewritten.
     std::string expected = original;

@@ -1,7 +1,11 @@
 #include "dbf/dbf_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "support/dbf_builder.h"
 
@@ -246,7 +250,7 @@ TEST(DbfFileTest, WriteBackChangesOnlyTheHeaderTerminator) {
     source.records[0].deleted = c.first_deleted;
     const std::string before = BuildDbf(source);
     std::string path;
-    OpenBytes(before, &path).reset();
+    EXPECT_TRUE(OpenBytes(before, &path)->WriteBack()) << c.what;
 
     source.header_ending = c.expected_ending;
     const std::string expected = BuildDbf(source);
@@ -259,19 +263,64 @@ TEST(DbfFileTest, WriteBackKeepsTheEndByteOfATableWithoutRecords) {
   source.records.clear();
   const std::string before = BuildDbf(source);  // ... 0D 1A
   std::string path;
-  OpenBytes(before, &path).reset();
+  EXPECT_TRUE(OpenBytes(before, &path)->WriteBack());
   EXPECT_EQ(before, ReadFileBytes(path));
 }
 
-TEST(DbfFileTest, CloseWithoutWriteBackLeavesTheFileAlone) {
+TEST(DbfFileTest, ClosingWithoutTheWriteBackLeavesTheFileAlone) {
   DbfTable source = PeopleTable();
-  source.header_ending = std::string("\r\0", 2);
+  source.header_ending = std::string("\r\0", 2);  // the write-back would make it 0D 20
   const std::string before = BuildDbf(source);
   std::string path;
+  OpenBytes(before, &path).reset();
+  EXPECT_EQ(before, ReadFileBytes(path)) << "destroyed";
+
   auto table = OpenBytes(before, &path);
   table->CloseWithoutWriteBack();
+  EXPECT_FALSE(table->WriteBack()) << "the file is closed already";
   table.reset();
-  EXPECT_EQ(before, ReadFileBytes(path));
+  EXPECT_EQ(before, ReadFileBytes(path)) << "closed";
+}
+
+// A file size limit below the table's size: the writes that cross it fail.
+TEST(DbfFileTest, AWriteBackThatCannotWriteSaysSo) {
+  DbfTable source = PeopleTable();
+  source.records.resize(60, source.records[0]);
+  auto table = OpenBytes(BuildDbf(source));
+  ASSERT_TRUE(table);
+  struct rlimit limit;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &limit));
+  const struct rlimit lowered = {1024, limit.rlim_max};
+  const sighandler_t old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &lowered));
+  const bool written = table->WriteBack();
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(written);
+}
+
+TEST(DbfFileTest, KnowsItsFileByAnySpellingOrLink) {
+  std::string path;
+  auto table = OpenBytes(BuildDbf(PeopleTable()), &path);
+  ASSERT_TRUE(table);
+  const std::string folder = path.substr(0, path.rfind('/'));
+  ASSERT_EQ(0, ::mkdir((folder + "/sub").c_str(), 0755));
+  ASSERT_EQ(0, ::symlink("report.dbf", (folder + "/link.dbf").c_str()));
+  ASSERT_EQ(0, ::link(path.c_str(), (folder + "/hard.dbf").c_str()));
+  WriteFileBytes(folder + "/copy.dbf", ReadFileBytes(path));
+  const struct { std::string path; bool same; } kCases[] = {
+      {path, true},
+      {folder + "/sub/../report.dbf", true},
+      {folder + "/./report.dbf", true},
+      {folder + "/link.dbf", true},
+      {folder + "/hard.dbf", true},
+      {folder + "/copy.dbf", false},
+      {folder + "/missing.dbf", false},
+      {folder, false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.same, table->IsStoredAt(c.path)) << c.path;
+  table->CloseWithoutWriteBack();
+  EXPECT_FALSE(table->IsStoredAt(path)) << "once closed";
 }
 
 TEST(DbfFileTest, RefusesEachKindOfDamageAndLeavesTheFileUntouched) {

@@ -169,8 +169,8 @@ class ReportFaultTest(FaultTest):
 
 
 class DeclarationFaultTest(FaultTest):
-    """The folder missing, a directory and /dev/full are in test_run; here the
-    cases that could leave half a declaration behind."""
+    """The folder missing, a directory and /dev/full are in test_run, a write
+    that fails midway in test_save; here a folder that takes no file."""
 
     @unittest.skipIf(hasattr(os, "geteuid") and os.geteuid() == 0,
                      "root writes into any folder")
@@ -185,24 +185,6 @@ class DeclarationFaultTest(FaultTest):
         self.assertOneMessage(outcome, 1, SAVE_CAPTION, self.cannot_save(target))
         self.assertEqual([], list(folder.iterdir()))
         self.assertEqual(report_before, file_state(self.workspace.report))
-
-    def test_a_write_that_fails_halfway_leaves_no_half_declaration(self):
-        if self.runner.name != "linux":
-            self.skipTest("the file size limit is set for the Linux build")
-        # The disk "fills" after 1 KiB: the declaration's first write is cut
-        # short, the next one fails.
-        runner = limited_runner(self.workspace, "RLIMIT_FSIZE", 1024)
-        binary = self.runner.binary
-        target = self.workspace.root / "out.xml"
-        for what, existing in (("a new file", None), ("an existing file", b"old declaration")):
-            with self.subTest(what):
-                if existing is not None:
-                    target.write_bytes(existing)
-                report_before = file_state(self.workspace.report)
-                outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
-                self.assertOneMessage(outcome, 1, SAVE_CAPTION, self.cannot_save(target))
-                self.assertFalse(target.exists(), "no half declaration is left")
-                self.assertEqual(report_before, file_state(self.workspace.report))
 
 
 class HostFileFaultTest(FaultTest):

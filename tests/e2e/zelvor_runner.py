@@ -69,14 +69,32 @@ class LinuxRunner:
     def run(self, workspace, arguments, cwd=None, environment=None):
         """|arguments| are str, paths or bytes (passed as they are); |environment|
         adds variables, and a variable given as None is removed."""
-        environment = {**os.environ, "ZELVOR_DRIVE_C": str(workspace.drive_c), **(environment or {})}
-        environment = {name: value for name, value in environment.items() if value is not None}
         completed = subprocess.run(
-            [self.binary, *[a if isinstance(a, bytes) else str(a) for a in arguments]],
-            cwd=cwd or workspace.root, env=environment, stdout=subprocess.PIPE,
+            [self.binary, *self._arguments(arguments)],
+            cwd=cwd or workspace.root, env=self._environment(workspace, environment),
+            stdout=subprocess.PIPE,
             stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
         assert completed.stdout == b"", "Zelvor writes nothing to standard output"
         return Outcome(completed.returncode, self._messages(completed.stderr.decode("utf-8")))
+
+    def start(self, workspace, arguments):
+        """Starts a run and returns at once with its process, which nobody
+        waits for yet: a test may kill it at any moment. A sanitizer build
+        checks no leaks there: a kill during that check leaves a report."""
+        environment = self._environment(workspace)
+        environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        return subprocess.Popen([self.binary, *self._arguments(arguments)], cwd=workspace.root,
+                                env=environment, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    @staticmethod
+    def _arguments(arguments):
+        return [a if isinstance(a, bytes) else str(a) for a in arguments]
+
+    @staticmethod
+    def _environment(workspace, extra=None):
+        environment = {**os.environ, "ZELVOR_DRIVE_C": str(workspace.drive_c), **(extra or {})}
+        return {name: value for name, value in environment.items() if value is not None}
 
     @staticmethod
     def _messages(stderr):
