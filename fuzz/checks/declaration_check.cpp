@@ -82,7 +82,7 @@ ExpectedTable ExpectedTableOf(const DbfTableModel& model) {
     for (int32_t r = 0; r < model.RecordCount(); ++r) {
       if (rows[r] > kLastTableRow) continue;
       Read(model, r, cell.column, kNoValue, &number, &text);
-      const std::optional<std::string> value = FormatCellValue(cell.element, number, text);
+      const std::optional<std::string> value = FormatCellValue(CellRuleOf(cell.element), number, text);
       if (!value) continue;
       if (cell.column == "TIN") ++expected.taxpayer_cells;
       expected.lines.push_back(Joined({"\t\t<", cell.element, " ROWNUM=\"", IntegerText(rows[r]),

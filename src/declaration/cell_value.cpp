@@ -8,13 +8,21 @@
 namespace zelvor {
 namespace {
 
-bool IsMarkup(char c) { return c == '&' || c == '<' || c == '>'; }
+// Bytes XML 1.0 cannot carry in any form: the control characters below the
+// space other than tab, LF and CR.
+bool IsForbiddenInXml(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
+bool NeedsRewriting(char c) { return c == '&' || c == '<' || c == '>' || IsForbiddenInXml(c); }
 
 // A report's texts are data, not markup: the declaration stays well-formed
-// whatever a field holds.
+// whatever a field holds. A forbidden control byte becomes '?', as a
+// character the code page lacks does.
 std::string EscapedForXml(std::string_view value) {
   std::string escaped;
-  if (std::none_of(value.begin(), value.end(), IsMarkup)) {
+  if (std::none_of(value.begin(), value.end(), NeedsRewriting)) {
     escaped.assign(value);
     return escaped;
   }
@@ -24,10 +32,14 @@ std::string EscapedForXml(std::string_view value) {
       case '&': escaped.append("&amp;"); break;
       case '<': escaped.append("&lt;"); break;
       case '>': escaped.append("&gt;"); break;
-      default: escaped.push_back(c);
+      default: escaped.push_back(IsForbiddenInXml(c) ? '?' : c);
     }
   }
   return escaped;
+}
+
+bool IsZerosOnly(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == '0'; });
 }
 
 // Day, month, year from year, month, day: characters 7-8, 5-6, then 1-4.
@@ -50,15 +62,14 @@ CellRule CellRuleOf(std::string_view element) {
   return CellRule::kPlain;
 }
 
-std::optional<std::string> FormatCellValue(std::string_view element, double number,
-                                           std::string_view text) {
-  return FormatCellValue(CellRuleOf(element), number, text);
-}
-
 std::optional<std::string> FormatCellValue(CellRule rule, double number, std::string_view text) {
   const bool date = rule == CellRule::kDate;
   const std::string_view trimmed = Trim(text);
-  if (!trimmed.empty()) return EscapedForXml(date ? DayFirstDate(trimmed) : trimmed);
+  if (!trimmed.empty()) {
+    if (!date) return EscapedForXml(trimmed);
+    if (IsZerosOnly(trimmed)) return std::nullopt;  // "00000000": no date
+    return EscapedForXml(DayFirstDate(trimmed));
+  }
   if (date || number == kNoValue) return std::nullopt;
 
   std::string value = NumberValue(number);  // digits, a sign and a point: nothing to escape

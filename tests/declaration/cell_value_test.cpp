@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zelvor {
 namespace {
@@ -15,12 +16,13 @@ constexpr const char* kFired = "T1RXXXXG07D";
 constexpr const char* kBenefit = "T1RXXXXG08";
 
 TEST(CellValueTest, FollowsEveryRuleOfTheCellValue) {
+  using std::literals::string_view_literals::operator""sv;
   const std::optional<std::string> kNoCell;
   const struct {
     const char* what;
     const char* element;
     double number;
-    const char* text;
+    std::string_view text;
     std::optional<std::string> expected;
   } kCases[] = {
       // Numbers: whole ones within 32 bits as integers, others with two decimals.
@@ -60,12 +62,31 @@ TEST(CellValueTest, FollowsEveryRuleOfTheCellValue) {
       {"not a date, positions only", kFired, 0.0, "15.03.2012", "203.15.0"},
       {"blank date", kHired, 0.0, "        ", kNoCell},
       {"numeric date column", kFired, 20120315.0, "", kNoCell},
+      // A date of zeros only is the empty date of many writers: no cell.
+      {"zero date", kHired, 0.0, "00000000", kNoCell},
+      {"zero date, trimmed", kFired, 0.0, " 0000\r\n", kNoCell},
+      {"one zero", kFired, 0.0, "0", kNoCell},
+      {"a date with one digit besides zeros", kHired, 0.0, "00000001", "01000000"},
+      {"zeros in a column other than a date", kTaxpayer, 0.0, "00000000", "00000000"},
+      {"zeros in the benefit column, unwidened", kBenefit, 0.0, "00", "00"},
       // A report value is data: markup characters are escaped.
       {"escaped", kTaxpayer, 0.0, "A&B<C>", "A&amp;B&lt;C&gt;"},
       {"escaped after the rearrangement", kHired, 0.0, "<a>&1234", "3412&lt;a&gt;&amp;"},
+      // Control bytes XML 1.0 cannot carry become '?'; tab, CR and LF stay.
+      {"each forbidden control byte", kTaxpayer, 0.0,
+       "A\x01\x02\x03\x04\x05\x06\x07\x08" "B\x0B\x0C" "C\x0E\x0F\x10\x11\x12\x13\x14\x15"
+       "\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F" "D",
+       "A????????B??C??????????????????D"},
+      {"tab, CR and LF inside stay", kTaxpayer, 0.0, "A\tB\rC\nD", "A\tB\rC\nD"},
+      {"NUL inside", kTaxpayer, 0.0, "A\0B"sv, "A?B"},
+      {"control bytes at the ends are trimmed first", kTaxpayer, 0.0, "\x01\x02" "A\x02" "B\x1F",
+       "A?B"},
+      {"control byte and markup together", kAmount, 0.0, "<\x01&\x7F", "&lt;?&amp;\x7F"},
+      {"control byte in a date", kHired, 0.0, "2012\x01" "315", "15?32012"},
+      {"control byte in the benefit column", kBenefit, 0.0, "1\x1B" "2", "1?2"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(c.expected, FormatCellValue(c.element, c.number, c.text)) << c.what;
+    EXPECT_EQ(c.expected, FormatCellValue(CellRuleOf(c.element), c.number, c.text)) << c.what;
   }
 }
 

@@ -194,6 +194,7 @@ TEST(TableCellsTest, CountsTaxpayerNumbersIgnoringLetterCase) {
       Cp1251FromUtf8("АБ123456"), Cp1251FromUtf8("аб123456"),
       Cp1251FromUtf8("ЁЇЄІҐЎ"), Cp1251FromUtf8("ёїєіґў"),
       "", "0", "AB124",
+      "CD\x01" "9", "CD?9",  // the control byte is written as '?': one taxpayer
   };
   DbfTable table;
   table.fields = {{"NP", 'N', 5}, {"TIN", 'C', 10}};
@@ -205,9 +206,9 @@ TEST(TableCellsTest, CountsTaxpayerNumbersIgnoringLetterCase) {
   const Conversion result = Convert(table);
   EXPECT_EQ(tins.size(), result.cells.size()) << "every value is written, duplicates too";
   const std::vector<std::string> expected = {"ab123", Cp1251FromUtf8("АБ123456"),
-                                             Cp1251FromUtf8("ЁЇЄІҐЎ"), "0", "AB124"};
+                                             Cp1251FromUtf8("ЁЇЄІҐЎ"), "0", "AB124", "CD?9"};
   EXPECT_EQ(expected, result.taxpayers) << "first met first, blank written as 0";
-  EXPECT_EQ(5, result.taxpayer_count);
+  EXPECT_EQ(6, result.taxpayer_count);
 }
 
 }  // namespace
