@@ -4,40 +4,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dbf/dbf_file.h"
+#include "declaration/cell_line_writer.h"
 #include "declaration/cell_value.h"
+#include "declaration/cell_value_from_field.h"
 #include "declaration/column_map.h"
+#include "declaration/row_numbers.h"
 #include "text/number_text.h"
 #include "text/work_list.h"
 
 namespace zelvor {
 namespace {
 
-// Larger than any DBF field, so no reading here is ever refused for length.
-constexpr uint32_t kFieldTextCapacity = 512;
-
 // The bytes of a cell line besides its two element names, row number and
 // value: tabs, brackets, the attribute, quotes and the line end.
 constexpr std::size_t kCellLineFixedBytes = 19;
 constexpr std::size_t kTypicalRowAndValueBytes = 24;
-
-// The row number of every record, in table order. A table without "NP"
-// numbers every record 0.
-std::vector<int32_t> ReadRowNumbers(TDbf_File& table) {
-  const int32_t np = table.FindField("NP");
-  std::vector<int32_t> row_numbers(static_cast<std::size_t>(table.RecordCount()));
-  std::string text;
-  for (int32_t r = 0; r < table.RecordCount(); ++r) {
-    table.GoToRecord(r);
-    double number = 0.0;
-    text.clear();
-    table.ReadField(np, &number, &text, kFieldTextCapacity);
-    row_numbers[r] = TruncateToInt32(number);
-  }
-  return row_numbers;
-}
 
 // Makes room in |work_list| for the cells of |table_rows| rows at a typical
 // length (a value of a dozen characters), so that the list is not copied as
@@ -56,43 +39,86 @@ void ReserveCellLines(WorkList& work_list, const TDbf_File& table, std::size_t t
   work_list.Reserve(bytes * table_rows, columns * table_rows);
 }
 
+// The cells of one report column, record by record.
+class ColumnCells {
+ public:
+  ColumnCells(TDbf_File& table, int32_t field, CellRule rule)
+      : table_(table),
+        field_(field),
+        column_(table.Column(field)),
+        numeric_(table.IsNumericField(field)),
+        rule_(rule) {
+    text_.reserve(kCellFieldCapacity);
+  }
+
+  // The cell value of record |r|, or nullopt for no cell: read straight
+  // from the field's bytes where they are of a usual form, else by the
+  // general path (GoToRecord, ReadField and FormatCellValue). It stays
+  // valid until the next call.
+  std::optional<std::string_view> Value(int32_t r) {
+    std::string_view bytes;
+    if (r < column_.records) {
+      bytes = column_.Field(r);
+    } else {
+      table_.GoToRecord(r);
+      bytes = table_.FieldBytes(field_);
+    }
+    std::string_view value;
+    const FieldCell cell = numeric_ ? NumericFieldCellValue(bytes, rule_, buffer_, &value)
+                                    : TextFieldCellValue(bytes, rule_, buffer_, &value);
+    if (cell == FieldCell::kValue) return value;
+    if (cell == FieldCell::kNoCell) return std::nullopt;
+    table_.GoToRecord(r);
+    double number = kNoValue;
+    text_.clear();
+    table_.ReadField(field_, &number, &text_, kCellFieldCapacity);
+    general_ = FormatCellValue(rule_, number, text_);
+    if (!general_) return std::nullopt;
+    return std::string_view(*general_);
+  }
+
+ private:
+  TDbf_File& table_;
+  const int32_t field_;
+  const TDbf_File::ColumnBytes column_;
+  const bool numeric_;
+  const CellRule rule_;
+  CellValueBuffer buffer_;
+  std::string text_;                     // the general path's field text
+  std::optional<std::string> general_;  // and its value
+};
+
 }  // namespace
 
 TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
   TableCells result;
-  // The row numbers, read once: the table does not change while it is read.
-  const std::vector<int32_t> row_numbers = ReadRowNumbers(table);
+  // The row numbers and their texts, read once: the table does not change
+  // while it is read.
+  const RowNumbers rows(table);
+  const auto record_count = static_cast<int32_t>(rows.Count());
   std::size_t table_rows = 0;
-  for (const int32_t row : row_numbers) {
-    if (row > kRowNumberLimit) continue;
+  for (int32_t r = 0; r < record_count; ++r) {
+    if (rows[r].number > kRowNumberLimit) continue;
     ++table_rows;
-    result.highest_row_number = std::max(result.highest_row_number, row);
+    result.highest_row_number = std::max(result.highest_row_number, rows[r].number);
   }
   ReserveCellLines(work_list, table, table_rows);
   if (table.FindField("TIN") >= 0) result.tin_list.Reserve(table_rows);
 
-  std::string text;
-  text.reserve(kFieldTextCapacity);
   for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
+    const int32_t field = table.FindField(kColumnMap.columns[c]);
+    if (field < 0) continue;  // a column the table lacks gives no cells
     const std::string_view element = kColumnMap.elements[c];
-    // The parts of the column's cell lines that do not change, joined once.
-    const std::string line_start = "\t\t<" + std::string(element) + " ROWNUM=\"";
-    const std::string line_end = "</" + std::string(element) + ">";
+    const CellLineWriter lines(element);
     const bool taxpayer_column = kColumnMap.columns[c] == "TIN";
-    const CellRule rule = CellRuleOf(element);
-    const int32_t field = table.FindField(kColumnMap.columns[c]);  // -1 reads nothing
-    for (std::size_t r = 0; r < row_numbers.size(); ++r) {
-      const int32_t row = row_numbers[r];
-      if (row > kRowNumberLimit) continue;
-      table.GoToRecord(static_cast<int32_t>(r));
-      double number = kNoValue;
-      text.clear();
-      table.ReadField(field, &number, &text, kFieldTextCapacity);
-      const std::optional<std::string> value = FormatCellValue(rule, number, text);
+    ColumnCells cells(table, field, CellRuleOf(element));
+    for (int32_t r = 0; r < record_count; ++r) {
+      const RecordRow& row = rows[r];
+      if (row.number > kRowNumberLimit) continue;
+      const std::optional<std::string_view> value = cells.Value(r);
       if (!value) continue;
       if (taxpayer_column) result.tin_list.Add(*value);
-      char row_digits[12];
-      work_list.AppendJoined({line_start, IntegerText(row, row_digits), "\">", *value, line_end});
+      lines.Append(work_list, row.text, *value);
     }
   }
   table.GoToRecord(table.RecordCount() - 1);  // the last record, as after a walk over all
@@ -105,7 +131,7 @@ void AppendTotals(WorkList& work_list, TDbf_File& table) {
   for (std::size_t t = 0; !kTotalsMap.columns[t].empty(); ++t) {
     const std::string_view element = kTotalsMap.elements[t];
     double number = 0.0;  // a missing column gives 0.00, never a borrowed number
-    table.ReadFieldByName(kTotalsMap.columns[t], &number, &text, kFieldTextCapacity);
+    table.ReadFieldByName(kTotalsMap.columns[t], &number, &text, kCellFieldCapacity);
     work_list.AppendJoined({"\t\t<", element, ">", TwoDecimalText(number), "</", element, ">"});
   }
 }
