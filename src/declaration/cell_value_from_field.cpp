@@ -68,10 +68,10 @@ std::string_view Between(const char* begin, const char* end) {
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
-// The integer text of a whole number written as |start| to |end| (a sign,
-// then |digit_count| digits without a leading zero), or nothing when the
-// general path is needed: more digits than always fit, minus zero (written
-// "0") and kNoValue (no cell).
+// Sets |text| to the integer text of a whole number written as |start| to
+// |end| (a sign, then |digit_count| digits without a leading zero): the same
+// bytes. False when the general path is needed: more digits than always
+// fit, minus zero (written "0") and kNoValue (no cell).
 bool WholeNumberText(const char* start, const char* end, std::size_t digit_count,
                      std::string_view* text) {
   if (digit_count > kSafeIntegerDigits) return false;
