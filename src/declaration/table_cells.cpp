@@ -39,54 +39,64 @@ void ReserveCellLines(WorkList& work_list, const TDbf_File& table, std::size_t t
   work_list.Reserve(bytes * table_rows, columns * table_rows);
 }
 
-// The cells of one report column, record by record.
-class ColumnCells {
+// The general path of a column's cells, for the fields that the fast paths
+// leave to it: GoToRecord, ReadField and FormatCellValue.
+class GeneralCells {
  public:
-  ColumnCells(TDbf_File& table, int32_t field, CellRule rule)
-      : table_(table),
-        field_(field),
-        column_(table.Column(field)),
-        numeric_(table.IsNumericField(field)),
-        rule_(rule) {
-    text_.reserve(kCellFieldCapacity);
-  }
+  GeneralCells(TDbf_File& table, int32_t field, CellRule rule)
+      : table_(table), field_(field), rule_(rule) {}
 
-  // The cell value of record |r|, or nullopt for no cell: read straight
-  // from the field's bytes where they are of a usual form, else by the
-  // general path (GoToRecord, ReadField and FormatCellValue). It stays
-  // valid until the next call.
+  // The cell value of record |r|, or nullopt for no cell. It stays valid
+  // until the next call.
   std::optional<std::string_view> Value(int32_t r) {
-    std::string_view bytes;
-    if (r < column_.records) {
-      bytes = column_.Field(r);
-    } else {
-      table_.GoToRecord(r);
-      bytes = table_.FieldBytes(field_);
-    }
-    std::string_view value;
-    const FieldCell cell = numeric_ ? NumericFieldCellValue(bytes, rule_, buffer_, &value)
-                                    : TextFieldCellValue(bytes, rule_, buffer_, &value);
-    if (cell == FieldCell::kValue) return value;
-    if (cell == FieldCell::kNoCell) return std::nullopt;
     table_.GoToRecord(r);
     double number = kNoValue;
     text_.clear();
     table_.ReadField(field_, &number, &text_, kCellFieldCapacity);
-    general_ = FormatCellValue(rule_, number, text_);
-    if (!general_) return std::nullopt;
-    return std::string_view(*general_);
+    value_ = FormatCellValue(rule_, number, text_);
+    if (!value_) return std::nullopt;
+    return std::string_view(*value_);
   }
 
  private:
   TDbf_File& table_;
   const int32_t field_;
-  const TDbf_File::ColumnBytes column_;
-  const bool numeric_;
   const CellRule rule_;
-  CellValueBuffer buffer_;
-  std::string text_;                     // the general path's field text
-  std::optional<std::string> general_;  // and its value
+  std::string text_;
+  std::optional<std::string> value_;
 };
+
+// Appends the cells of one column: each table row's value read straight
+// from the field's bytes where they are of a usual form, else by the
+// general path.
+void AppendColumnCells(WorkList& work_list, TDbf_File& table, int32_t field,
+                       std::string_view element, const RowNumbers& rows, TinList* tin_list) {
+  const CellLineWriter lines(element);
+  const CellRule rule = CellRuleOf(element);
+  const bool numeric = table.IsNumericField(field);
+  const TDbf_File::ColumnBytes column = table.Column(field);
+  GeneralCells general(table, field, rule);
+  CellValueBuffer buffer;
+  const auto record_count = static_cast<int32_t>(rows.Count());
+  for (int32_t r = 0; r < record_count; ++r) {
+    const RecordRow& row = rows[r];
+    if (row.number > kRowNumberLimit) continue;
+    std::string_view value;
+    FieldCell cell = FieldCell::kOtherForm;
+    if (r < column.records) {
+      cell = numeric ? NumericFieldCellValue(column.Field(r), rule, buffer, &value)
+                     : TextFieldCellValue(column.Field(r), rule, buffer, &value);
+    }
+    if (cell == FieldCell::kOtherForm) {
+      const std::optional<std::string_view> general_value = general.Value(r);
+      cell = general_value ? FieldCell::kValue : FieldCell::kNoCell;
+      if (general_value) value = *general_value;
+    }
+    if (cell == FieldCell::kNoCell) continue;
+    if (tin_list) tin_list->Add(value);
+    lines.Append(work_list, row.text, value);
+  }
+}
 
 }  // namespace
 
@@ -108,18 +118,9 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
   for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
     const int32_t field = table.FindField(kColumnMap.columns[c]);
     if (field < 0) continue;  // a column the table lacks gives no cells
-    const std::string_view element = kColumnMap.elements[c];
-    const CellLineWriter lines(element);
     const bool taxpayer_column = kColumnMap.columns[c] == "TIN";
-    ColumnCells cells(table, field, CellRuleOf(element));
-    for (int32_t r = 0; r < record_count; ++r) {
-      const RecordRow& row = rows[r];
-      if (row.number > kRowNumberLimit) continue;
-      const std::optional<std::string_view> value = cells.Value(r);
-      if (!value) continue;
-      if (taxpayer_column) result.tin_list.Add(*value);
-      lines.Append(work_list, row.text, *value);
-    }
+    AppendColumnCells(work_list, table, field, kColumnMap.elements[c], rows,
+                      taxpayer_column ? &result.tin_list : nullptr);
   }
   table.GoToRecord(table.RecordCount() - 1);  // the last record, as after a walk over all
   return result;
