@@ -100,7 +100,15 @@ FieldCell NumericFieldCellValue(std::string_view field, CellRule rule, CellValue
     if (!AreDigits(field.data(), p, integer_end)) return FieldCell::kOtherForm;
     if (decimals && !(IsDigit(end[-2]) && IsDigit(end[-1]))) return FieldCell::kOtherForm;
     const auto digit_count = static_cast<std::size_t>(integer_end - p);
-    if (digit_count > 1 && *p == '0') return FieldCell::kOtherForm;  // a leading zero
+    if (digit_count > 1 && *p == '0') {
+      // A leading zero is left to the general path, but for a benefit code
+      // written "01" to "09" (or "00"): its number widened is "01" to "09".
+      const bool benefit_code = rule == CellRule::kWidened && start == p && !decimals &&
+                                digit_count == 2;
+      if (!benefit_code) return FieldCell::kOtherForm;
+      *value = p[1] == '0' ? std::string_view("01") : Between(p, end);
+      return FieldCell::kValue;
+    }
     if (!decimals || (end[-2] == '0' && end[-1] == '0')) {
       if (!WholeNumberText(start, integer_end, digit_count, &text)) return FieldCell::kOtherForm;
     } else {

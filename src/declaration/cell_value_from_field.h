@@ -35,8 +35,9 @@ using CellValueBuffer = char[8];
 //   than 999999999: its sign and integer digits;
 // - at most thirteen integer digits (no leading zero) with exactly two
 //   decimals other than "00": the text as it stands, blanks dropped;
-// then widened as FormatCellValue widens a number's text. |value| points
-// into |field| or into |buffer|.
+// then widened as FormatCellValue widens a number's text; and in a widened
+// column two digits with a leading zero ("00" gives "01", "07" gives "07").
+// |value| points into |field| or into |buffer|.
 FieldCell NumericFieldCellValue(std::string_view field, CellRule rule, CellValueBuffer& buffer,
                                 std::string_view* value);
 

@@ -109,6 +109,8 @@ TEST(CellValueFromFieldTest, TakesTheUsualNumericFormsAsTheyStand) {
       {" 7", CellRule::kWidened, "07"},
       {" 0", CellRule::kWidened, "01"},
       {"12", CellRule::kWidened, "12"},
+      {"01", CellRule::kWidened, "01"},
+      {"00", CellRule::kWidened, "01"},
       {"20120315", CellRule::kDate, std::nullopt},  // a numeric reading has no text
   };
   for (const auto& c : kCases) {
