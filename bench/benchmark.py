@@ -18,7 +18,9 @@ within each repetition so that a drift of the machine's speed touches all:
            the report written back; it reports the time its flushes took.
 
 Before each timed run the declaration and the floor's file are removed, so
-each run writes a new file, as Zelvor does with its default time-stamped path.
+each run writes a new file, as Zelvor does with its default time-stamped path,
+and everything written so far is put on disk (sync), so that no run's flush
+pays for another's writes.
 
 Each timed run gives its wall-clock time and its CPU time (user + system,
 from the resource usage of the waited-for child). Each command runs once
@@ -145,6 +147,9 @@ def measure(cases, repeat):
         for case in cases:
             for name, command in case.commands().items():
                 case.remove_outputs()
+                # Written data of the runs before is put on disk now, untimed:
+                # a flush (the floor's fsync) would otherwise write it too.
+                os.sync()
                 samples[id(case)][name].append(seconds(command))
     for case in cases:
         runs = samples[id(case)]
