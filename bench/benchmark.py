@@ -18,9 +18,11 @@ within each repetition so that a drift of the machine's speed touches all:
            the report written back; it reports the time its flushes took.
 
 Before each timed run the declaration and the floor's file are removed, so
-each run writes a new file, as Zelvor does with its default time-stamped path,
-and everything written so far is put on disk (sync), so that no run's flush
-pays for another's writes.
+each run writes a new file, as Zelvor does with its default time-stamped path;
+everything written so far is put on disk (sync), so that no run's flush pays
+for another's writes; and the floor runs once untimed: the first program to
+map huge pages after dbfdump pays a tenth of a second of system time, which
+would otherwise fall on whichever command follows it.
 
 Each timed run gives its wall-clock time and its CPU time (user + system,
 from the resource usage of the waited-for child). Each command runs once
@@ -89,6 +91,18 @@ class Case:
             if path.exists():
                 path.unlink()
 
+    def settle(self):
+        """Untimed, before each timed run: the outputs removed; everything
+        written so far put on disk, so that no run's flush pays for another's
+        writes; and one floor run, which takes the cost that the first
+        program to map huge pages after a large one (dbfdump) pays, so that
+        every timed run finds memory in the same state."""
+        self.remove_outputs()
+        os.sync()
+        run([self.floor_program, str(self.report), str(self.declaration_size), str(self.filler)],
+            stdout=subprocess.PIPE)
+        self.remove_outputs()
+
     def zelvor(self):
         run(self.zelvor_command, env=self.environment)
 
@@ -146,10 +160,7 @@ def measure(cases, repeat):
     for _ in range(repeat):
         for case in cases:
             for name, command in case.commands().items():
-                case.remove_outputs()
-                # Written data of the runs before is put on disk now, untimed:
-                # a flush (the floor's fsync) would otherwise write it too.
-                os.sync()
+                case.settle()
                 samples[id(case)][name].append(seconds(command))
     for case in cases:
         runs = samples[id(case)]
