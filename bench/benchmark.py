@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times Zelvor against the tools a user would reach for to read a report.
 
-    benchmark.py --zelvor PATH [--sizes N ...] [--repeat K] [--smoke]
+    benchmark.py --zelvor PATH --floor PATH [--sizes N ...] [--repeat K] [--smoke]
 
 Generates one report for each size (make_report.py) in a temporary folder,
 then times, K times each with the median taken, and the tools taken in turn
@@ -12,13 +12,21 @@ within each repetition so that a drift of the machine's speed touches all:
            the same bytes, as every run does);
   dbview   `dbview -b` dumping the same report to /dev/null;
   dbfdump  `dbfdump` dumping the same report to /dev/null;
-  floor    `cat` of the report to /dev/null, then `head -c` writing as many
-           zero bytes as the declaration has into a file.
+  floor    the floor program (floor.cpp): the report read whole, a buffer of
+           the declaration's size filled and written in one call to a new
+           file, flushed to disk, renamed into place, the folder flushed, and
+           the report written back; it reports the time its flushes took.
 
 Before each timed run the declaration and the floor's file are removed, so
-each run writes a new file, as Zelvor does with its default time-stamped path.
+each run writes a new file, as Zelvor does with its default time-stamped path;
+everything written so far is put on disk (sync), so that no run's flush pays
+for another's writes; and the floor runs once untimed: the first program to
+map huge pages after dbfdump pays a tenth of a second of system time, which
+would otherwise fall on whichever command follows it.
 
-Each command runs once untimed first (a warm page cache for all). Zelvor's
+Each timed run gives its wall-clock time and its CPU time (user + system,
+from the resource usage of the waited-for child). Each command runs once
+untimed first (a warm page cache for all). Zelvor's
 peak memory is the maximum resident set that `/usr/bin/time -v` reports for
 one more run. Prints one table and the ratios against the targets; the
 targets are reported, never enforced: the exit status is non-zero only when
@@ -27,6 +35,7 @@ a command fails.
 import argparse
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -58,7 +67,7 @@ def run(command, stdout=subprocess.DEVNULL, env=None):
 class Case:
     """One report and the commands that are timed on it."""
 
-    def __init__(self, folder, rows, zelvor):
+    def __init__(self, folder, rows, zelvor, floor_program):
         self.rows = rows
         self.report = folder / ("report_%d.dbf" % rows)
         self.report.write_bytes(make_report(rows))
@@ -69,14 +78,30 @@ class Case:
         self.drive_c = folder / "drive_c"
         self.zelvor_command = [zelvor, str(self.report), str(self.declaration)]
         self.environment = dict(os.environ, ZELVOR_DRIVE_C=str(self.drive_c))
+        self.floor_program = floor_program
         self.declaration_size = 0
+        self.flush_seconds = []
         self.times = {}
+        self.cpu_times = {}
+        self.flush = 0.0
 
     def remove_outputs(self):
         """Each timed run writes a new file, as Zelvor's default path does."""
         for path in (self.declaration, self.filler):
             if path.exists():
                 path.unlink()
+
+    def settle(self):
+        """Untimed, before each timed run: the outputs removed; everything
+        written so far put on disk, so that no run's flush pays for another's
+        writes; and one floor run, which takes the cost that the first
+        program to map huge pages after a large one (dbfdump) pays, so that
+        every timed run finds memory in the same state."""
+        self.remove_outputs()
+        os.sync()
+        run([self.floor_program, str(self.report), str(self.declaration_size), str(self.filler)],
+            stdout=subprocess.PIPE)
+        self.remove_outputs()
 
     def zelvor(self):
         run(self.zelvor_command, env=self.environment)
@@ -88,9 +113,9 @@ class Case:
         run(["dbfdump", str(self.report)])
 
     def floor(self):
-        run(["cat", str(self.report)])
-        with open(self.filler, "wb") as filler:
-            run(["head", "-c", str(self.declaration_size), "/dev/zero"], stdout=filler)
+        completed = run([self.floor_program, str(self.report), str(self.declaration_size),
+                         str(self.filler)], stdout=subprocess.PIPE)
+        self.flush_seconds.append(float(completed.stdout))
 
     def commands(self):
         return {"zelvor": self.zelvor, "dbview": self.dbview, "dbfdump": self.dbfdump,
@@ -115,32 +140,45 @@ class Case:
         return int(found.group(1)) * 1024
 
 
+def children_cpu_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def seconds(command):
+    """The wall-clock and CPU seconds (user + system) of |command|'s children."""
+    cpu_start = children_cpu_seconds()
     start = time.perf_counter()
     command()
-    return time.perf_counter() - start
+    return time.perf_counter() - start, children_cpu_seconds() - cpu_start
 
 
 def measure(cases, repeat):
     samples = {id(case): {name: [] for name in case.commands()} for case in cases}
+    for case in cases:
+        case.flush_seconds.clear()  # the warm-up's flush is not counted
     for _ in range(repeat):
         for case in cases:
             for name, command in case.commands().items():
-                case.remove_outputs()
+                case.settle()
                 samples[id(case)][name].append(seconds(command))
     for case in cases:
-        case.times = {name: statistics.median(values) for name, values in samples[id(case)].items()}
+        runs = samples[id(case)]
+        case.times = {name: statistics.median(wall for wall, _ in runs[name]) for name in runs}
+        case.cpu_times = {name: statistics.median(cpu for _, cpu in runs[name]) for name in runs}
+        case.flush = statistics.median(case.flush_seconds)
         case.peak_memory = case.peak_memory_bytes()
 
 
 def missing_tools():
-    return [tool for tool in ("dbview", "dbfdump", "cat", "head", "/usr/bin/time")
+    return [tool for tool in ("dbview", "dbfdump", "/usr/bin/time")
             if shutil.which(tool) is None]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--zelvor", required=True, help="the zelvor binary to time")
+    parser.add_argument("--floor", required=True, help="the floor program (floor.cpp) built")
     parser.add_argument("--sizes", type=int, nargs="+", default=SIZES, help="employee rows per report")
     parser.add_argument("--repeat", type=int, default=7, help="timed runs of each command")
     parser.add_argument("--smoke", action="store_true", help="only the smallest size, one run each")
@@ -152,12 +190,13 @@ def main():
         print("missing: %s (Debian packages dbview, shapelib, time)" % " ".join(missing), file=sys.stderr)
         return 1
     zelvor = str(Path(arguments.zelvor).resolve())
+    floor_program = str(Path(arguments.floor).resolve())
     with tempfile.TemporaryDirectory(prefix="zelvor-bench.") as temporary:
         folder = Path(temporary)
         shutil.copytree(REPOSITORY / "sample" / "drive_c", folder / "drive_c")
         (folder / "drive_c" / "OPZ" / "xml").mkdir(parents=True, exist_ok=True)
         try:
-            cases = [Case(folder, rows, zelvor) for rows in sorted(set(arguments.sizes))]
+            cases = [Case(folder, rows, zelvor, floor_program) for rows in sorted(set(arguments.sizes))]
             for case in cases:
                 case.warm_up()
             measure(cases, arguments.repeat)

@@ -15,6 +15,10 @@ COLUMNS = [
     ("z/dbview", 8, lambda c: "%.2f" % ratio(c, "dbview")),
     ("z/dbfdump", 9, lambda c: "%.3f" % ratio(c, "dbfdump")),
     ("z/floor", 7, lambda c: "%.2f" % ratio(c, "floor")),
+    ("zelvor cpu s", 12, lambda c: "%.4f" % c.cpu_times["zelvor"]),
+    ("floor cpu s", 11, lambda c: "%.4f" % c.cpu_times["floor"]),
+    ("z/floor cpu", 11, lambda c: "%.2f" % cpu_ratio(c)),
+    ("flush ms", 8, lambda c: "%.1f" % (c.flush * 1000)),
     ("us/row", 6, lambda c: "%.2f" % microseconds_per_row(c)),
     ("peak RSS", 9, lambda c: size_text(c.peak_memory)),
     ("peak/(rep+decl)", 15, lambda c: "%.2f" % memory_ratio(c)),
@@ -29,6 +33,10 @@ def size_text(size):
 
 def ratio(case, peer):
     return case.times["zelvor"] / case.times[peer]
+
+
+def cpu_ratio(case):
+    return case.cpu_times["zelvor"] / case.cpu_times["floor"]
 
 
 def microseconds_per_row(case):
@@ -56,6 +64,8 @@ def print_targets(cases):
     target_line("dbfdump / zelvor (zelvor's speed-up)", "%.1fx" % value, ">= 5x", value >= 5)
     value = ratio(largest, "floor")
     target_line("zelvor / floor", "%.2f" % value, "<= 10", value <= 10)
+    value = cpu_ratio(largest)
+    target_line("zelvor CPU / floor CPU (user + system)", "%.2f" % value, "<= 1.25", value <= 1.25)
     base = [case for case in cases if case.rows == LINEAR_BASE_ROWS]
     if base:
         value = microseconds_per_row(largest) / microseconds_per_row(base[0])
@@ -70,7 +80,10 @@ def print_results(cases, repeat):
     print("Zelvor benchmark: wall-clock seconds, median of %d run%s of each command"
           % (repeat, "" if repeat == 1 else "s"))
     print("(rows: employee rows; each report has one more, the totals row; z/...: zelvor's time"
-          " divided by the peer's; floor: cat of the report + head -c of the declaration's size)")
+          " divided by the peer's;\n floor: the report read, a buffer of the declaration's size"
+          " written to a new file, flushed, renamed into place, the report written back;\n"
+          " cpu s: user + system seconds, median; flush ms: the floor's fsync of the file and"
+          " its folder, median)")
     print("  ".join(heading.rjust(width) for heading, width, _ in COLUMNS))
     for case in cases:
         print("  ".join(cell(case).rjust(width) for _, width, cell in COLUMNS))

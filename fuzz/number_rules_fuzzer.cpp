@@ -1,6 +1,6 @@
 // libFuzzer target: the fuzzed bytes as the text of a numeric field and as a
-// double, through NumberText, TwoDecimalText and IntegerText
-// (checks/number_rules_check.h).
+// double, through NumberText, TwoDecimalText and IntegerText, and as a field
+// through the cell values' fast paths (checks/number_rules_check.h).
 #include <cstdint>
 #include <string_view>
 

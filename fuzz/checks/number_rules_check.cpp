@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "declaration/cell_value.h"
+#include "declaration/cell_value_from_field.h"
 #include "text/number_text.h"
+#include "text/plain_decimal.h"
 
 namespace zelvor {
 namespace {
@@ -108,9 +112,58 @@ class CLocaleScope {
   locale_t previous_;
 };
 
+std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+std::string Shown(const std::optional<std::string>& value) {
+  return value ? "\"" + *value + "\"" : "no cell";
+}
+
+// A fast path's answer for |bytes| compared with the general path's
+// |expected|; empty when it leaves the bytes to the general path.
+template <typename FastPath>
+std::string CompareFastPath(const char* name, FastPath fast_path, std::string_view bytes,
+                            CellRule rule, const std::optional<std::string>& expected) {
+  CellValueBuffer buffer;
+  std::string_view value;
+  std::optional<std::string> found;
+  switch (fast_path(bytes, rule, buffer, &value)) {
+    case FieldCell::kOtherForm: return "";
+    case FieldCell::kNoCell: break;
+    case FieldCell::kValue: found = std::string(value); break;
+  }
+  if (found == expected) return "";
+  return std::string(name) + " of \"" + std::string(bytes) + "\" (rule " +
+         std::to_string(static_cast<int>(rule)) + ") gives " + Shown(found) +
+         ", the general path " + Shown(expected);
+}
+
+// The bytes as a numeric field and as a text field, read the fast way
+// (cell_value_from_field.h, ReadPlainInteger) and the general way
+// (ReadField's number and text, then FormatCellValue or TruncateToInt32).
+std::string CheckFieldFastPaths(std::string_view bytes) {
+  const std::string_view text = UpToNul(bytes);
+  for (const CellRule rule : {CellRule::kPlain, CellRule::kDate, CellRule::kWidened}) {
+    const std::optional<std::string> numeric = FormatCellValue(rule, NumberText(text), "");
+    const std::optional<std::string> general_text =
+        text.size() >= kCellFieldCapacity ? FormatCellValue(rule, kNoValue, "")
+                                          : FormatCellValue(rule, 0.0, text);
+    for (std::string problem :
+         {CompareFastPath("NumericFieldCellValue", NumericFieldCellValue, bytes, rule, numeric),
+          CompareFastPath("TextFieldCellValue", TextFieldCellValue, bytes, rule, general_text)}) {
+      if (!problem.empty()) return problem;
+    }
+  }
+  int32_t row_number = 0;
+  if (ReadPlainInteger(bytes, &row_number) && row_number != TruncateToInt32(NumberText(text))) {
+    return "ReadPlainInteger of \"" + std::string(bytes) + "\" gives " + std::to_string(row_number);
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string CheckNumberRules(std::string_view bytes) {
+  if (std::string problem = CheckFieldFastPaths(bytes); !problem.empty()) return problem;
   const CLocaleScope c_locale;
   const std::string prefix = DecimalPrefix(bytes);
   const double expected = prefix.empty() ? 0.0 : std::strtod(prefix.c_str(), nullptr);

@@ -4,7 +4,10 @@
 // "nan"); and the two-decimal text of that value, of the bytes taken as a
 // double, and of a few values made from them equals snprintf("%.2f") for
 // every finite value below 10^17 in magnitude; IntegerText of its truncation
-// equals printf("%i").
+// equals printf("%i"). And the bytes read as a numeric field or as a text
+// field by the cell values' fast paths (cell_value_from_field.h) and as a
+// row number by ReadPlainInteger give what the general reading and
+// FormatCellValue give, wherever the fast paths take them.
 #ifndef ZELVOR_CHECKS_NUMBER_RULES_CHECK_H_
 #define ZELVOR_CHECKS_NUMBER_RULES_CHECK_H_
 

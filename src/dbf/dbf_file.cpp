@@ -109,19 +109,34 @@ int32_t TDbf_File::FindField(std::string_view name) const {
   return -1;
 }
 
-std::string_view TDbf_File::FieldText(int32_t index) const {
+std::string_view TDbf_File::FieldBytes(int32_t index) const {
   const std::size_t length = record_copy_.size();
   const std::size_t begin = std::min<std::size_t>(field_offsets_[index], length);
   const std::size_t end = std::min<std::size_t>(field_offsets_[index + 1], length);
-  return UpToNul(std::string_view(record_ + begin, end - begin));
+  return std::string_view(record_ + begin, end - begin);
+}
+
+TDbf_File::ColumnBytes TDbf_File::Column(int32_t index) const {
+  const std::size_t length = record_copy_.size();
+  const std::size_t begin = std::min<std::size_t>(field_offsets_[index], length);
+  const std::size_t end = std::min<std::size_t>(field_offsets_[index + 1], length);
+  // Record r's buffer is the |length| bytes from first_record + r * length.
+  const std::size_t first_record = layout_.header_length + std::size_t{1};
+  const std::size_t in_place =
+      image_.size() >= first_record ? (image_.size() - first_record) / length : 0;
+  const auto records = static_cast<int32_t>(std::min<std::size_t>(in_place, layout_.record_count));
+  return {image_.data() + first_record + begin, length, end - begin, records};
+}
+
+bool TDbf_File::IsNumericField(int32_t index) const {
+  return image_.data()[kDbfHeaderSize + kDbfDescriptorSize * index + kTypeOffset] == kDbfNumericType;
 }
 
 bool TDbf_File::ReadField(int32_t index, double* number, std::string* text,
                           uint32_t capacity) const {
   if (index < 0 || index >= layout_.field_count) return false;
-  const std::string_view field = FieldText(index);
-  const char type = image_.data()[kDbfHeaderSize + kDbfDescriptorSize * index + kTypeOffset];
-  if (type == kDbfNumericType) {
+  const std::string_view field = UpToNul(FieldBytes(index));
+  if (IsNumericField(index)) {
     *number = NumberText(field);
     text->clear();
     return true;

@@ -69,6 +69,31 @@ class TDbf_File {
   // buffer read as zero bytes.
   bool ReadField(int32_t index, double* number, std::string* text, uint32_t capacity) const;
 
+  // The bytes of field |index| (from 0 to the field count minus 1) that lie
+  // within the record buffer, NULs included: ReadField's text is these
+  // bytes up to the first NUL. They stay valid until the next GoToRecord or
+  // ClearRecord.
+  std::string_view FieldBytes(int32_t index) const;
+
+  // Field |index| (as for FieldBytes) in the records that lie whole within
+  // the file, for reading a column without moving the record buffer: in
+  // record r, for r below |records|, the field is the |size| bytes at
+  // first + r * stride, the bytes FieldBytes gives after GoToRecord(r).
+  // The records from |records| on need GoToRecord.
+  struct ColumnBytes {
+    const char* first;
+    std::size_t stride;
+    std::size_t size;
+    int32_t records;
+    // The field in record |r|, below |records|.
+    std::string_view Field(int32_t r) const { return {first + std::size_t(r) * stride, size}; }
+  };
+  ColumnBytes Column(int32_t index) const;
+
+  // True when field |index| (as for FieldBytes) is numeric ('N'), so that
+  // ReadField gives its number and an empty text.
+  bool IsNumericField(int32_t index) const;
+
   // ReadField of FindField(name); false, outputs untouched, when no field
   // carries the name.
   bool ReadFieldByName(std::string_view name, double* number, std::string* text,
@@ -86,10 +111,6 @@ class TDbf_File {
 
   // The whole file as it was at opening.
   std::string_view Image() const { return {image_.data(), image_.size()}; }
-
-  // The bytes of field |index| that lie within the record buffer, up to the
-  // first NUL.
-  std::string_view FieldText(int32_t index) const;
 
   OpenFile file_;
   // The record buffer: the current record without its deletion flag, read

@@ -16,6 +16,14 @@ constexpr std::string_view kCellElements[] = {
     ""};
 static_assert(std::size(kCellColumns) == std::size(kCellElements));
 
+constexpr bool EveryElementFits() {
+  for (const std::string_view element : kCellElements) {
+    if (element.size() > kLongestCellElement) return false;
+  }
+  return true;
+}
+static_assert(EveryElementFits());
+
 constexpr std::string_view kTotalsColumns[] = {"S_NAR", "S_DOX", "S_TAXN", "S_TAXP", ""};
 constexpr std::string_view kTotalsElements[] = {"R01G03A", "R01G03", "R01G04A", "R01G04", ""};
 static_assert(std::size(kTotalsColumns) == std::size(kTotalsElements));

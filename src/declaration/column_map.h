@@ -2,6 +2,7 @@
 #ifndef ZELVOR_DECLARATION_COLUMN_MAP_H_
 #define ZELVOR_DECLARATION_COLUMN_MAP_H_
 
+#include <cstddef>
 #include <string_view>
 
 namespace zelvor {
@@ -18,6 +19,9 @@ struct NameMap {
 // cells are written, each with the element that carries its cells ("TIN" is
 // "T1RXXXXG02", ..., "OZNAKA" is "T1RXXXXG09").
 extern const NameMap kColumnMap;
+
+// The longest element name of kColumnMap ("T1RXXXXG03A").
+constexpr std::size_t kLongestCellElement = 11;
 
 // TotalsMap: the four report columns whose values in the last record are the
 // totals, each with its totals element ("S_NAR" is "R01G03A", ...).

@@ -4,43 +4,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dbf/dbf_file.h"
+#include "declaration/cell_line_writer.h"
 #include "declaration/cell_value.h"
+#include "declaration/cell_value_from_field.h"
 #include "declaration/column_map.h"
+#include "declaration/row_numbers.h"
 #include "text/number_text.h"
 #include "text/work_list.h"
 
 namespace zelvor {
 namespace {
 
-// Larger than any DBF field (a long character field has at most
-// 255 + 256 * 255 bytes), so no reading here is ever refused for length.
-constexpr uint32_t kFieldTextCapacity = 65536;
-// Room for the text of a typical field, taken once for every reading.
-constexpr std::size_t kTypicalFieldText = 512;
-
 // The bytes of a cell line besides its two element names, row number and
 // value: tabs, brackets, the attribute, quotes and the line end.
 constexpr std::size_t kCellLineFixedBytes = 19;
 constexpr std::size_t kTypicalRowAndValueBytes = 24;
-
-// The row number of every record, in table order. A table without "NP"
-// numbers every record 0.
-std::vector<int32_t> ReadRowNumbers(TDbf_File& table) {
-  const int32_t np = table.FindField("NP");
-  std::vector<int32_t> row_numbers(static_cast<std::size_t>(table.RecordCount()));
-  std::string text;
-  for (int32_t r = 0; r < table.RecordCount(); ++r) {
-    table.GoToRecord(r);
-    double number = 0.0;
-    text.clear();
-    table.ReadField(np, &number, &text, kFieldTextCapacity);
-    row_numbers[r] = TruncateToInt32(number);
-  }
-  return row_numbers;
-}
 
 // Makes room in |work_list| for the cells of |table_rows| rows at a typical
 // length (a value of a dozen characters), so that the list is not copied as
@@ -59,44 +39,88 @@ void ReserveCellLines(WorkList& work_list, const TDbf_File& table, std::size_t t
   work_list.Reserve(bytes * table_rows, columns * table_rows);
 }
 
+// The general path of a column's cells, for the fields that the fast paths
+// leave to it: GoToRecord, ReadField and FormatCellValue.
+class GeneralCells {
+ public:
+  GeneralCells(TDbf_File& table, int32_t field, CellRule rule)
+      : table_(table), field_(field), rule_(rule) {}
+
+  // The cell value of record |r|, or nullopt for no cell. It stays valid
+  // until the next call.
+  std::optional<std::string_view> Value(int32_t r) {
+    table_.GoToRecord(r);
+    double number = kNoValue;
+    text_.clear();
+    table_.ReadField(field_, &number, &text_, kCellFieldCapacity);
+    value_ = FormatCellValue(rule_, number, text_);
+    if (!value_) return std::nullopt;
+    return std::string_view(*value_);
+  }
+
+ private:
+  TDbf_File& table_;
+  const int32_t field_;
+  const CellRule rule_;
+  std::string text_;
+  std::optional<std::string> value_;
+};
+
+// Appends the cells of one column: each table row's value read straight
+// from the field's bytes where they are of a usual form, else by the
+// general path.
+void AppendColumnCells(WorkList& work_list, TDbf_File& table, int32_t field,
+                       std::string_view element, const RowNumbers& rows, TinList* tin_list) {
+  const CellLineWriter lines(element);
+  const CellRule rule = CellRuleOf(element);
+  const bool numeric = table.IsNumericField(field);
+  const TDbf_File::ColumnBytes column = table.Column(field);
+  GeneralCells general(table, field, rule);
+  CellValueBuffer buffer;
+  const auto record_count = static_cast<int32_t>(rows.Count());
+  for (int32_t r = 0; r < record_count; ++r) {
+    const RecordRow& row = rows[r];
+    if (row.number > kRowNumberLimit) continue;
+    std::string_view value;
+    FieldCell cell = FieldCell::kOtherForm;
+    if (r < column.records) {
+      cell = numeric ? NumericFieldCellValue(column.Field(r), rule, buffer, &value)
+                     : TextFieldCellValue(column.Field(r), rule, buffer, &value);
+    }
+    if (cell == FieldCell::kOtherForm) {
+      const std::optional<std::string_view> general_value = general.Value(r);
+      cell = general_value ? FieldCell::kValue : FieldCell::kNoCell;
+      if (general_value) value = *general_value;
+    }
+    if (cell == FieldCell::kNoCell) continue;
+    if (tin_list) tin_list->Add(value);
+    lines.Append(work_list, row.text, value);
+  }
+}
+
 }  // namespace
 
 TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
   TableCells result;
-  // The row numbers, read once: the table does not change while it is read.
-  const std::vector<int32_t> row_numbers = ReadRowNumbers(table);
+  // The row numbers and their texts, read once: the table does not change
+  // while it is read.
+  const RowNumbers rows(table);
+  const auto record_count = static_cast<int32_t>(rows.Count());
   std::size_t table_rows = 0;
-  for (const int32_t row : row_numbers) {
-    if (row > kRowNumberLimit) continue;
+  for (int32_t r = 0; r < record_count; ++r) {
+    if (rows[r].number > kRowNumberLimit) continue;
     ++table_rows;
-    result.highest_row_number = std::max(result.highest_row_number, row);
+    result.highest_row_number = std::max(result.highest_row_number, rows[r].number);
   }
   ReserveCellLines(work_list, table, table_rows);
   if (table.FindField("TIN") >= 0) result.tin_list.Reserve(table_rows);
 
-  std::string text;
-  text.reserve(kTypicalFieldText);
   for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
-    const std::string_view element = kColumnMap.elements[c];
-    // The parts of the column's cell lines that do not change, joined once.
-    const std::string line_start = "\t\t<" + std::string(element) + " ROWNUM=\"";
-    const std::string line_end = "</" + std::string(element) + ">";
+    const int32_t field = table.FindField(kColumnMap.columns[c]);
+    if (field < 0) continue;  // a column the table lacks gives no cells
     const bool taxpayer_column = kColumnMap.columns[c] == "TIN";
-    const CellRule rule = CellRuleOf(element);
-    const int32_t field = table.FindField(kColumnMap.columns[c]);  // -1 reads nothing
-    for (std::size_t r = 0; r < row_numbers.size(); ++r) {
-      const int32_t row = row_numbers[r];
-      if (row > kRowNumberLimit) continue;
-      table.GoToRecord(static_cast<int32_t>(r));
-      double number = kNoValue;
-      text.clear();
-      table.ReadField(field, &number, &text, kFieldTextCapacity);
-      const std::optional<std::string> value = FormatCellValue(rule, number, text);
-      if (!value) continue;
-      if (taxpayer_column) result.tin_list.Add(*value);
-      char row_digits[12];
-      work_list.AppendJoined({line_start, IntegerText(row, row_digits), "\">", *value, line_end});
-    }
+    AppendColumnCells(work_list, table, field, kColumnMap.elements[c], rows,
+                      taxpayer_column ? &result.tin_list : nullptr);
   }
   table.GoToRecord(table.RecordCount() - 1);  // the last record, as after a walk over all
   return result;
@@ -108,7 +132,7 @@ void AppendTotals(WorkList& work_list, TDbf_File& table) {
   for (std::size_t t = 0; !kTotalsMap.columns[t].empty(); ++t) {
     const std::string_view element = kTotalsMap.elements[t];
     double number = 0.0;  // a missing column gives 0.00, never a borrowed number
-    table.ReadFieldByName(kTotalsMap.columns[t], &number, &text, kFieldTextCapacity);
+    table.ReadFieldByName(kTotalsMap.columns[t], &number, &text, kCellFieldCapacity);
     work_list.AppendJoined({"\t\t<", element, ">", TwoDecimalText(number), "</", element, ">"});
   }
 }

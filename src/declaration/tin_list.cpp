@@ -25,6 +25,9 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A taxpayer number of ten digits.
+constexpr std::size_t kTypicalEntryBytes = 10;
+
 uint32_t* Slots(const LargeBlock& block) { return reinterpret_cast<uint32_t*>(block.data()); }
 
 }  // namespace
@@ -65,10 +68,16 @@ void TinList::Reserve(std::size_t count) {
   }
   const std::size_t ends_needed = wanted * sizeof(std::size_t);
   if (ends_needed > ends_.size()) ends_ = Grown(ends_, count_ * sizeof(std::size_t), ends_needed);
+  // Room for entries of a typical length, so that the entries' block does
+  // not grow through many smaller ones.
+  const std::size_t values_needed = values_size_ + count * kTypicalEntryBytes;
+  if (values_needed > values_.size()) values_ = Grown(values_, values_size_, values_needed);
 }
 
 bool TinList::Add(std::string_view tin) {
-  Reserve(1);
+  if (2 * (count_ + 1) > slot_count_ || (count_ + 1) * sizeof(std::size_t) > ends_.size()) {
+    Reserve(1);
+  }
   uint32_t* slot = SlotFor(tin, FoldedHash(tin));
   if (*slot != 0) return false;
   if (values_size_ + tin.size() > values_.size()) {

@@ -18,7 +18,8 @@ class TinList {
   // same whatever the number of entries.
   bool Add(std::string_view tin);
 
-  // Makes room for |count| entries, so that adding them moves nothing.
+  // Makes room for |count| entries (of ten bytes or so), so that adding
+  // them moves nothing.
   void Reserve(std::size_t count);
 
   // The number of entries.

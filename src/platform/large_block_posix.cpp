@@ -9,11 +9,15 @@ namespace zelvor {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// From this size on a block is worth a huge page of its own: filling it in
+// small pages would cost 128 page faults or more, which take longer than
+// clearing one huge page.
+constexpr std::size_t kSmallestHugeBlock = std::size_t{512} << 10;
 
 }  // namespace
 
 LargeBlock::LargeBlock(std::size_t bytes) : size_(bytes) {
-  if (bytes < kHugePage) {
+  if (bytes < kSmallestHugeBlock) {
     data_ = new char[bytes]();
     return;
   }

@@ -42,6 +42,21 @@ void WorkList::AppendJoined(std::initializer_list<std::string_view> pieces) {
   text_size_ += length;
 }
 
+char* WorkList::StartLine(std::size_t bytes) {
+  if (text_size_ + bytes + 2 > text_.size()) text_ = Grown(text_, text_size_, text_size_ + bytes + 2);
+  return text_.data() + text_size_;
+}
+
+void WorkList::EndLine(char* end) {
+  end[0] = '\r';
+  end[1] = '\n';
+  ReserveLineEnds(1);
+  const std::size_t line_end = static_cast<std::size_t>(end - text_.data());
+  std::memcpy(line_ends_.data() + count_ * sizeof line_end, &line_end, sizeof line_end);
+  ++count_;
+  text_size_ = line_end + 2;
+}
+
 void WorkList::Clear() {
   text_size_ = 0;
   count_ = 0;

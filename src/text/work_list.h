@@ -32,6 +32,13 @@ class WorkList {
   // Appends one line joined from |pieces|, with nothing between them.
   void AppendJoined(std::initializer_list<std::string_view> pieces);
 
+  // Writing one line in place, for callers that build many: StartLine
+  // returns room for |bytes| bytes (and the line end) after the last line;
+  // write the line there, then pass the byte after its end to EndLine,
+  // which adds the line end. Bytes written beyond that end are not kept.
+  char* StartLine(std::size_t bytes);
+  void EndLine(char* end);
+
   void Clear();
 
   // Makes room for |bytes| more bytes of text (line ends included) and

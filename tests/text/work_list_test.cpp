@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace zelvor {
@@ -59,6 +61,28 @@ TEST(WorkListTest, AppendsPiecesTakenFromItsOwnLinesWhileGrowing) {
     expected += copy + copy + "\r\n";
   }
   EXPECT_EQ(13u, list.Count());
+  EXPECT_EQ(expected, list.SavedText());
+}
+
+TEST(WorkListTest, LinesWrittenInPlaceKeepOnlyTheirBytes) {
+  WorkList list;
+  list.Append("head");
+  std::string expected = "head\r\n";
+  for (int i = 0; i < 3000; ++i) {  // from no room to many times the first block
+    const std::string line = std::to_string(i) + std::string(i % 40, 'x');
+    char* out = list.StartLine(line.size() + 16);
+    std::fill(out, out + line.size() + 16, '#');  // beyond the line: not kept
+    std::copy(line.begin(), line.end(), out);
+    list.EndLine(out + line.size());
+    expected += line + "\r\n";
+    if (i % 1000 == 0) {
+      list.AppendJoined({"joined ", line});
+      expected += "joined " + line + "\r\n";
+    }
+  }
+  EXPECT_EQ(3004u, list.Count());
+  EXPECT_EQ("2999" + std::string(2999 % 40, 'x'), list.At(3003));
+  EXPECT_EQ("joined 1000", list.At(1003));
   EXPECT_EQ(expected, list.SavedText());
 }
 

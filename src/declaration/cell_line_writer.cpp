@@ -1,0 +1,78 @@
+#include "declaration/cell_line_writer.h"
+
+#include <cstring>
+
+#include "declaration/column_map.h"
+#include "text/number_text.h"
+#include "text/work_list.h"
+
+namespace zelvor {
+namespace {
+
+constexpr std::string_view kStartBefore = "\t\t<";
+constexpr std::string_view kStartAfter = " ROWNUM=\"";
+constexpr std::string_view kEndBefore = "</";
+constexpr std::string_view kEndAfter = ">";
+constexpr std::string_view kRowNumberEnd = "\">";
+
+// Appends |part| at |out| + |*size| and advances |*size|.
+void Put(char* out, std::size_t* size, std::string_view part) {
+  std::memcpy(out + *size, part.data(), part.size());
+  *size += part.size();
+}
+
+// Copies |size| bytes; a short text, the usual value, with a few moves of
+// fixed size (two of them may overlap) rather than a call.
+void CopyValue(char* out, const char* in, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + size - 8, in + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + size - 4, in + size - 4, 4);
+  } else if (size < 4) {
+    for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
+  } else {
+    std::memcpy(out, in, size);
+  }
+}
+
+}  // namespace
+
+RowNumberText MakeRowNumberText(int32_t row_number) {
+  static_assert(sizeof RowNumberText::bytes >= 11 + kRowNumberEnd.size());
+  RowNumberText text;
+  char digits[12] = {};
+  const std::string_view integer = IntegerText(row_number, digits);
+  std::memcpy(text.bytes, digits, sizeof digits);  // the integer's bytes and some after them
+  std::memcpy(text.bytes + integer.size(), kRowNumberEnd.data(), kRowNumberEnd.size());
+  text.size = static_cast<uint8_t>(integer.size() + kRowNumberEnd.size());
+  return text;
+}
+
+CellLineWriter::CellLineWriter(std::string_view element) {
+  static_assert(sizeof start_ >= kStartBefore.size() + kLongestCellElement + kStartAfter.size());
+  static_assert(sizeof end_ >= kEndBefore.size() + kLongestCellElement + kEndAfter.size());
+  element = element.substr(0, kLongestCellElement);
+  Put(start_, &start_size_, kStartBefore);
+  Put(start_, &start_size_, element);
+  Put(start_, &start_size_, kStartAfter);
+  Put(end_, &end_size_, kEndBefore);
+  Put(end_, &end_size_, element);
+  Put(end_, &end_size_, kEndAfter);
+}
+
+void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row,
+                            std::string_view value) const {
+  char* out = work_list.StartLine(sizeof start_ + sizeof row.bytes + value.size() + sizeof end_);
+  std::memcpy(out, start_, sizeof start_);
+  out += start_size_;
+  std::memcpy(out, row.bytes, sizeof row.bytes);
+  out += row.size;
+  CopyValue(out, value.data(), value.size());
+  out += value.size();
+  std::memcpy(out, end_, sizeof end_);
+  work_list.EndLine(out + end_size_);
+}
+
+}  // namespace zelvor

@@ -1,0 +1,43 @@
+// Cell lines written straight into the WorkList, a column at a time:
+//   \t\t<T1RXXXXG03 ROWNUM="7">1234.50</T1RXXXXG03>
+// The parts that do not change within a column are made once for it, and
+// a record's row number once for all columns.
+#ifndef ZELVOR_DECLARATION_CELL_LINE_WRITER_H_
+#define ZELVOR_DECLARATION_CELL_LINE_WRITER_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace zelvor {
+
+class WorkList;
+
+// A row number as a cell line carries it: its integer text, then the
+// closing quote and bracket ("7\">").
+struct RowNumberText {
+  char bytes[16] = {};
+  uint8_t size = 0;
+};
+RowNumberText MakeRowNumberText(int32_t row_number);
+
+class CellLineWriter {
+ public:
+  // |element| is a name of kColumnMap (at most kLongestCellElement bytes).
+  explicit CellLineWriter(std::string_view element);
+
+  // Appends the cell line of |element| for |row| and |value| (already XML
+  // content) to |work_list|.
+  void Append(WorkList& work_list, const RowNumberText& row, std::string_view value) const;
+
+ private:
+  // Each part is copied whole, a fixed number of bytes, and the line then
+  // goes on after its used bytes: fixed-size copies cost a few moves.
+  char start_[32] = {};  // "\t\t<" element " ROWNUM=\""
+  std::size_t start_size_ = 0;
+  char end_[16] = {};  // "</" element ">"
+  std::size_t end_size_ = 0;
+};
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_DECLARATION_CELL_LINE_WRITER_H_
