@@ -115,6 +115,7 @@ stage "build (Linux)" build_linux
 if [ "$FAILED" -eq 0 ]; then
   stage "unit tests" unit_tests
   stage "end-to-end tests (Linux)" end_to_end_tests
+  stage "user guides (self-contained, every message quoted)" python3 -m unittest discover -s tests/guide
   stage "benchmark (smoke, 1,000 rows)" benchmark_smoke
   stage "unit and end-to-end tests under ASan+UBSan" sanitized_suite
   stage "fuzzing (${ZELVOR_FUZZ_SECONDS:-60}s per target)" fuzz/run_fuzz_targets.sh
