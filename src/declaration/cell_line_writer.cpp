@@ -62,8 +62,8 @@ CellLineWriter::CellLineWriter(std::string_view element) {
   Put(end_, &end_size_, kEndAfter);
 }
 
-void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row,
-                            std::string_view value) const {
+void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row, std::string_view value,
+                            bool may_break_line) const {
   char* out = work_list.StartLine(sizeof start_ + sizeof row.bytes + value.size() + sizeof end_);
   std::memcpy(out, start_, sizeof start_);
   out += start_size_;
@@ -72,7 +72,11 @@ void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row,
   CopyValue(out, value.data(), value.size());
   out += value.size();
   std::memcpy(out, end_, sizeof end_);
-  work_list.EndLine(out + end_size_);
+  if (may_break_line) {
+    work_list.EndLine(out + end_size_);
+  } else {
+    work_list.EndUnindexedLine(out + end_size_);
+  }
 }
 
 }  // namespace zelvor

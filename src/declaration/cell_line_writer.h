@@ -26,8 +26,11 @@ class CellLineWriter {
   explicit CellLineWriter(std::string_view element);
 
   // Appends the cell line of |element| for |row| and |value| (already XML
-  // content) to |work_list|.
-  void Append(WorkList& work_list, const RowNumberText& row, std::string_view value) const;
+  // content) to |work_list|. The line is not indexed (WorkList's
+  // EndUnindexedLine) unless |may_break_line|: a value that may hold a CR
+  // or LF must say so.
+  void Append(WorkList& work_list, const RowNumberText& row, std::string_view value,
+              bool may_break_line) const;
 
  private:
   // Each part is copied whole, a fixed number of bytes, and the line then
