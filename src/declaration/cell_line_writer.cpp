@@ -30,9 +30,12 @@ void CopyValue(char* out, const char* in, std::size_t size) {
   } else if (size >= 4 && size < 8) {
     std::memcpy(out, in, 4);
     std::memcpy(out + size - 4, in + size - 4, 4);
-  } else if (size < 4) {
-    for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
-  } else {
+  } else if (size >= 2 && size < 4) {
+    std::memcpy(out, in, 2);
+    std::memcpy(out + size - 2, in + size - 2, 2);
+  } else if (size == 1) {
+    out[0] = in[0];
+  } else if (size > 16) {
     std::memcpy(out, in, size);
   }
 }
@@ -48,6 +51,17 @@ RowNumberText MakeRowNumberText(int32_t row_number) {
   std::memcpy(text.bytes + integer.size(), kRowNumberEnd.data(), kRowNumberEnd.size());
   text.size = static_cast<uint8_t>(integer.size() + kRowNumberEnd.size());
   return text;
+}
+
+bool AdvanceRowNumberText(RowNumberText* text) {
+  const int digits = text->size - static_cast<int>(kRowNumberEnd.size());
+  for (int i = digits - 1; i >= 0; --i) {
+    if (text->bytes[i] == '9') continue;
+    ++text->bytes[i];
+    std::memset(text->bytes + i + 1, '0', static_cast<std::size_t>(digits - 1 - i));
+    return true;
+  }
+  return false;
 }
 
 CellLineWriter::CellLineWriter(std::string_view element) {

@@ -20,6 +20,11 @@ struct RowNumberText {
 };
 RowNumberText MakeRowNumberText(int32_t row_number);
 
+// Turns |text|, MakeRowNumberText of a number n of 0 or more, into that of
+// n + 1, the usual next row, with a few byte operations. False, |text|
+// unchanged, when n + 1 has one digit more (n is 9, 99, ...).
+bool AdvanceRowNumberText(RowNumberText* text);
+
 class CellLineWriter {
  public:
   // |element| is a name of kColumnMap (at most kLongestCellElement bytes).
