@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "declaration/cell_line_writer.h"
 #include "declaration/cell_value.h"
 #include "declaration/cell_value_from_field.h"
 #include "text/number_text.h"
@@ -156,6 +157,16 @@ std::string CheckFieldFastPaths(std::string_view bytes) {
   int32_t row_number = 0;
   if (ReadPlainInteger(bytes, &row_number) && row_number != TruncateToInt32(NumberText(text))) {
     return "ReadPlainInteger of \"" + std::string(bytes) + "\" gives " + std::to_string(row_number);
+  }
+  // The next row's number text, advanced from this one's.
+  if (row_number >= 0 && row_number < INT32_MAX) {
+    RowNumberText advanced = MakeRowNumberText(row_number);
+    const RowNumberText next = MakeRowNumberText(row_number + 1);
+    if (AdvanceRowNumberText(&advanced) &&
+        std::string_view(advanced.bytes, advanced.size) != std::string_view(next.bytes, next.size)) {
+      return "AdvanceRowNumberText of " + std::to_string(row_number) + " gives " +
+             std::string(advanced.bytes, advanced.size);
+    }
   }
   return "";
 }

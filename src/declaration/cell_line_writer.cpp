@@ -30,9 +30,12 @@ void CopyValue(char* out, const char* in, std::size_t size) {
   } else if (size >= 4 && size < 8) {
     std::memcpy(out, in, 4);
     std::memcpy(out + size - 4, in + size - 4, 4);
-  } else if (size < 4) {
-    for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
-  } else {
+  } else if (size >= 2 && size < 4) {
+    std::memcpy(out, in, 2);
+    std::memcpy(out + size - 2, in + size - 2, 2);
+  } else if (size == 1) {
+    out[0] = in[0];
+  } else if (size > 16) {
     std::memcpy(out, in, size);
   }
 }
@@ -50,6 +53,17 @@ RowNumberText MakeRowNumberText(int32_t row_number) {
   return text;
 }
 
+bool AdvanceRowNumberText(RowNumberText* text) {
+  const int digits = text->size - static_cast<int>(kRowNumberEnd.size());
+  for (int i = digits - 1; i >= 0; --i) {
+    if (text->bytes[i] == '9') continue;
+    ++text->bytes[i];
+    std::memset(text->bytes + i + 1, '0', static_cast<std::size_t>(digits - 1 - i));
+    return true;
+  }
+  return false;
+}
+
 CellLineWriter::CellLineWriter(std::string_view element) {
   static_assert(sizeof start_ >= kStartBefore.size() + kLongestCellElement + kStartAfter.size());
   static_assert(sizeof end_ >= kEndBefore.size() + kLongestCellElement + kEndAfter.size());
@@ -62,8 +76,8 @@ CellLineWriter::CellLineWriter(std::string_view element) {
   Put(end_, &end_size_, kEndAfter);
 }
 
-void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row,
-                            std::string_view value) const {
+void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row, std::string_view value,
+                            bool may_break_line) const {
   char* out = work_list.StartLine(sizeof start_ + sizeof row.bytes + value.size() + sizeof end_);
   std::memcpy(out, start_, sizeof start_);
   out += start_size_;
@@ -72,7 +86,11 @@ void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row,
   CopyValue(out, value.data(), value.size());
   out += value.size();
   std::memcpy(out, end_, sizeof end_);
-  work_list.EndLine(out + end_size_);
+  if (may_break_line) {
+    work_list.EndLine(out + end_size_);
+  } else {
+    work_list.EndUnindexedLine(out + end_size_);
+  }
 }
 
 }  // namespace zelvor

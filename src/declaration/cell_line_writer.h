@@ -20,14 +20,22 @@ struct RowNumberText {
 };
 RowNumberText MakeRowNumberText(int32_t row_number);
 
+// Turns |text|, MakeRowNumberText of a number n of 0 or more, into that of
+// n + 1, the usual next row, with a few byte operations. False, |text|
+// unchanged, when n + 1 has one digit more (n is 9, 99, ...).
+bool AdvanceRowNumberText(RowNumberText* text);
+
 class CellLineWriter {
  public:
   // |element| is a name of kColumnMap (at most kLongestCellElement bytes).
   explicit CellLineWriter(std::string_view element);
 
   // Appends the cell line of |element| for |row| and |value| (already XML
-  // content) to |work_list|.
-  void Append(WorkList& work_list, const RowNumberText& row, std::string_view value) const;
+  // content) to |work_list|. The line is not indexed (WorkList's
+  // EndUnindexedLine) unless |may_break_line|: a value that may hold a CR
+  // or LF must say so.
+  void Append(WorkList& work_list, const RowNumberText& row, std::string_view value,
+              bool may_break_line) const;
 
  private:
   // Each part is copied whole, a fixed number of bytes, and the line then

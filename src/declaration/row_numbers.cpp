@@ -39,7 +39,11 @@ RowNumbers::RowNumbers(TDbf_File& table)
     if (!(r < column.records && ReadPlainInteger(column.Field(r), &row.number))) {
       row.number = GeneralRowNumber(table, np, r, &text);
     }
-    row.text = MakeRowNumberText(row.number);
+    // Rows are usually numbered one after another: the text of the next
+    // number is the last one's advanced.
+    const bool next = r > 0 && row.number >= 1 && Rows()[r - 1].number == row.number - 1;
+    if (next) row.text = Rows()[r - 1].text;
+    if (!(next && AdvanceRowNumberText(&row.text))) row.text = MakeRowNumberText(row.number);
   }
 }
 

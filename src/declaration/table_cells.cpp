@@ -27,16 +27,15 @@ constexpr std::size_t kTypicalRowAndValueBytes = 24;
 // it grows. Only the columns that |table| has get room: a column it lacks
 // gives no cells, and a large table without the report's columns must not
 // ask for memory it never uses. Room reserved and left unused is never
-// touched.
+// touched. Cell lines are written unindexed, so they need no line room.
 void ReserveCellLines(WorkList& work_list, const TDbf_File& table, std::size_t table_rows) {
-  std::size_t bytes = 0, columns = 0;
+  std::size_t bytes = 0;
   for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
     if (table.FindField(kColumnMap.columns[c]) < 0) continue;
-    ++columns;
     const std::size_t element_bytes = 2 * kColumnMap.elements[c].size();
     bytes += kCellLineFixedBytes + element_bytes + kTypicalRowAndValueBytes;
   }
-  work_list.Reserve(bytes * table_rows, columns * table_rows);
+  work_list.Reserve(bytes * table_rows, 0);
 }
 
 // The general path of a column's cells, for the fields that the fast paths
@@ -82,6 +81,7 @@ void AppendColumnCells(WorkList& work_list, TDbf_File& table, int32_t field,
     const RecordRow& row = rows[r];
     if (row.number > kRowNumberLimit) continue;
     std::string_view value;
+    bool may_break_line = false;  // a value found in the field holds no byte below 0x20
     FieldCell cell = FieldCell::kOtherForm;
     if (r < column.records) {
       cell = numeric ? NumericFieldCellValue(column.Field(r), rule, buffer, &value)
@@ -91,10 +91,11 @@ void AppendColumnCells(WorkList& work_list, TDbf_File& table, int32_t field,
       const std::optional<std::string_view> general_value = general.Value(r);
       cell = general_value ? FieldCell::kValue : FieldCell::kNoCell;
       if (general_value) value = *general_value;
+      may_break_line = value.find_first_of("\r\n") != std::string_view::npos;
     }
     if (cell == FieldCell::kNoCell) continue;
     if (tin_list) tin_list->Add(value);
-    lines.Append(work_list, row.text, value);
+    lines.Append(work_list, row.text, value, may_break_line);
   }
 }
 

@@ -2,23 +2,48 @@
 
 #include <cstring>
 
+#include "text/byte_words.h"
 #include "text/case_fold.h"
 
 namespace zelvor {
 namespace {
 
-// FNV-1a over the folded bytes: equal ignoring case, equal hash.
-std::size_t FoldedHash(std::string_view text) {
-  uint64_t hash = 14695981039346656037ull;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(FoldCase(c));
-    hash *= 1099511628211ull;
+// |word| with each byte folded (FoldCase). A word of bytes below 'A' (a
+// taxpayer number's digits) folds to itself.
+uint64_t FoldedWord(uint64_t word) {
+  if (!AnyByteAbove(word, 'A' - 1)) return word;
+  uint64_t folded = 0;
+  for (int shift = 0; shift < 64; shift += 8) {
+    const auto byte = static_cast<char>(word >> shift);
+    folded |= uint64_t{static_cast<unsigned char>(FoldCase(byte))} << shift;
   }
-  return static_cast<std::size_t>(hash);
+  return folded;
+}
+
+uint64_t Mix(uint64_t hash, uint64_t word) {
+  hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+  return hash ^ (hash >> 29);
+}
+
+// A hash of the folded bytes taken a word at a time: equal ignoring case,
+// equal hash. A text of eight bytes or more is read as whole words, the
+// last one ending with the text (it may overlap the one before).
+std::size_t FoldedHash(std::string_view text) {
+  uint64_t hash = 14695981039346656037ull ^ text.size();
+  const char* p = text.data();
+  const std::size_t size = text.size();
+  if (size < 8) {
+    uint64_t word = 0;
+    for (std::size_t i = 0; i < size; ++i) word |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    return static_cast<std::size_t>(Mix(hash, FoldedWord(word)));
+  }
+  for (std::size_t at = 0; at + 8 < size; at += 8) hash = Mix(hash, FoldedWord(LoadWord(p + at)));
+  return static_cast<std::size_t>(Mix(hash, FoldedWord(LoadWord(p + size - 8))));
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // the usual case: the same digits
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   }

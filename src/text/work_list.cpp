@@ -6,14 +6,39 @@
 
 namespace zelvor {
 
+WorkList::IndexedLine WorkList::IndexedAt(std::size_t slot) const {
+  IndexedLine line;
+  std::memcpy(&line, indexed_.data() + slot * sizeof line, sizeof line);
+  return line;
+}
+
 std::string_view WorkList::At(std::size_t index) const {
-  std::size_t end, start = 0;
-  std::memcpy(&end, line_ends_.data() + index * sizeof end, sizeof end);
-  if (index > 0) {
-    std::memcpy(&start, line_ends_.data() + (index - 1) * sizeof start, sizeof start);
-    start += 2;
+  // Without unindexed lines, line |index| is indexed line |index|.
+  std::size_t slot = index;
+  if (indexed_count_ != count_) {
+    // The last indexed line at or before |index|, if any.
+    std::size_t low = 0, high = indexed_count_;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (IndexedAt(middle).index <= index) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    slot = low == 0 ? indexed_count_ : low - 1;
   }
-  return {text_.data() + start, end - start};
+  std::size_t start = 0, passed = 0;  // where the scan starts, and the lines before it
+  if (slot < indexed_count_) {
+    const IndexedLine line = IndexedAt(slot);
+    if (line.index == index) return {text_.data() + line.start, line.end - line.start};
+    start = line.end + 2;
+    passed = line.index + 1;
+  }
+  // Unindexed lines hold no CR: each CR ends one.
+  const std::string_view text = SavedText();
+  for (; passed < index; ++passed) start = text.find('\r', start) + 2;
+  return text.substr(start, text.find('\r', start) - start);
 }
 
 void WorkList::Append(std::string_view line) { AppendJoined({line}); }
@@ -35,10 +60,7 @@ void WorkList::AppendJoined(std::initializer_list<std::string_view> pieces) {
   }
   out[0] = '\r';
   out[1] = '\n';
-  ReserveLineEnds(1);
-  const std::size_t end = text_size_ + length - 2;
-  std::memcpy(line_ends_.data() + count_ * sizeof end, &end, sizeof end);
-  ++count_;
+  AddIndexedLine(text_size_ + length - 2);
   text_size_ += length;
 }
 
@@ -50,15 +72,29 @@ char* WorkList::StartLine(std::size_t bytes) {
 void WorkList::EndLine(char* end) {
   end[0] = '\r';
   end[1] = '\n';
-  ReserveLineEnds(1);
-  const std::size_t line_end = static_cast<std::size_t>(end - text_.data());
-  std::memcpy(line_ends_.data() + count_ * sizeof line_end, &line_end, sizeof line_end);
-  ++count_;
+  const auto line_end = static_cast<std::size_t>(end - text_.data());
+  AddIndexedLine(line_end);
   text_size_ = line_end + 2;
+}
+
+void WorkList::EndUnindexedLine(char* end) {
+  end[0] = '\r';
+  end[1] = '\n';
+  ++count_;
+  text_size_ = static_cast<std::size_t>(end - text_.data()) + 2;
+}
+
+void WorkList::AddIndexedLine(std::size_t end) {
+  ReserveLineEnds(1);
+  const IndexedLine line = {count_, text_size_, end};
+  std::memcpy(indexed_.data() + indexed_count_ * sizeof line, &line, sizeof line);
+  ++indexed_count_;
+  ++count_;
 }
 
 void WorkList::Clear() {
   text_size_ = 0;
+  indexed_count_ = 0;
   count_ = 0;
 }
 
@@ -68,9 +104,9 @@ void WorkList::Reserve(std::size_t bytes, std::size_t lines) {
 }
 
 void WorkList::ReserveLineEnds(std::size_t count) {
-  const std::size_t used = count_ * sizeof(std::size_t);
-  const std::size_t needed = used + count * sizeof(std::size_t);
-  if (needed > line_ends_.size()) line_ends_ = Grown(line_ends_, used, needed);
+  const std::size_t used = indexed_count_ * sizeof(IndexedLine);
+  const std::size_t needed = used + count * sizeof(IndexedLine);
+  if (needed > indexed_.size()) indexed_ = Grown(indexed_, used, needed);
 }
 
 void WorkList::ReplaceWithLinesOf(std::string_view text) {

@@ -6,7 +6,9 @@
 // so the list keeps exactly what a list of UTF-16 lines would, and the
 // declaration is saved without a conversion. Lines are stored one after the
 // other in one block, each followed by CR LF, which is how a saved list
-// ends its lines.
+// ends its lines. Where each line lies is kept for the lines that are looked
+// up; the declaration's cell lines, a million of them, are only saved, so
+// they are written without it and found, when asked for, by a scan.
 #ifndef ZELVOR_TEXT_WORK_LIST_H_
 #define ZELVOR_TEXT_WORK_LIST_H_
 
@@ -24,6 +26,8 @@ class WorkList {
   std::size_t Count() const { return count_; }
 
   // The line at |index|, without its line end; |index| must be below Count().
+  // A line written by EndUnindexedLine is found by a scan from the nearest
+  // line before it that was not.
   std::string_view At(std::size_t index) const;
 
   // Appends one line; |line| must hold no line break.
@@ -39,10 +43,16 @@ class WorkList {
   char* StartLine(std::size_t bytes);
   void EndLine(char* end);
 
+  // EndLine for a line that holds no CR and no LF, without recording where
+  // it lies: for the many lines that are written and saved but seldom or
+  // never looked up by At.
+  void EndUnindexedLine(char* end);
+
   void Clear();
 
   // Makes room for |bytes| more bytes of text (line ends included) and
-  // |lines| more lines, so that appending them moves nothing. Changes no line.
+  // |lines| more lines (other than unindexed ones), so that appending them
+  // moves nothing. Changes no line.
   void Reserve(std::size_t bytes, std::size_t lines);
 
   // Replaces the content with the lines of |text|: CR LF, a lone CR and a
@@ -54,12 +64,24 @@ class WorkList {
   std::string_view SavedText() const { return {text_.data(), text_size_}; }
 
  private:
-  // Makes room for |count| more line ends.
+  // Where an indexed line lies: its index among all lines, the offset of
+  // its first byte and of its CR LF.
+  struct IndexedLine {
+    std::size_t index;
+    std::size_t start;
+    std::size_t end;
+  };
+
+  // Makes room for |count| more indexed lines.
   void ReserveLineEnds(std::size_t count);
+  // Records the line that ends at |end| (its CR LF) as the next line.
+  void AddIndexedLine(std::size_t end);
+  IndexedLine IndexedAt(std::size_t slot) const;
 
   LargeBlock text_;  // the lines, each followed by CR LF
   std::size_t text_size_ = 0;
-  LargeBlock line_ends_;  // the offset of each line's CR LF, a std::size_t each
+  LargeBlock indexed_;  // an IndexedLine for each line but the unindexed ones
+  std::size_t indexed_count_ = 0;
   std::size_t count_ = 0;
 };
 

@@ -86,5 +86,36 @@ TEST(WorkListTest, LinesWrittenInPlaceKeepOnlyTheirBytes) {
   EXPECT_EQ(expected, list.SavedText());
 }
 
+TEST(WorkListTest, FindsUnindexedLinesAmongIndexedOnes) {
+  WorkList list;
+  std::vector<std::string> expected;
+  const auto write = [&](const std::string& line, bool indexed) {
+    char* out = list.StartLine(line.size());
+    std::copy(line.begin(), line.end(), out);
+    if (indexed) {
+      list.EndLine(out + line.size());
+    } else {
+      list.EndUnindexedLine(out + line.size());
+    }
+    expected.push_back(line);
+  };
+  write("unindexed first", false);
+  write("", false);
+  list.Append("appended");
+  expected.push_back("appended");
+  for (int i = 0; i < 50; ++i) write("cell " + std::to_string(i), i % 20 == 7);
+  write("indexed \r\n holding a break", true);
+  write("unindexed last", false);
+  EXPECT_EQ(expected.size(), list.Count());
+  EXPECT_EQ(expected[0], list.At(0));  // none indexed before it
+  // Indexed ones keep any bytes; the line breaks of the saved text stay the lines'.
+  std::vector<std::string> lines = Lines(list);
+  EXPECT_EQ(expected, lines);
+  list.Clear();
+  EXPECT_EQ(0u, list.Count());
+  list.Append("after clearing");
+  EXPECT_EQ("after clearing", list.At(0));
+}
+
 }  // namespace
 }  // namespace zelvor
