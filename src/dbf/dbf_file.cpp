@@ -109,23 +109,27 @@ int32_t TDbf_File::FindField(std::string_view name) const {
   return -1;
 }
 
-std::string_view TDbf_File::FieldBytes(int32_t index) const {
+TDbf_File::FieldSpan TDbf_File::SpanOf(int32_t index) const {
   const std::size_t length = record_copy_.size();
   const std::size_t begin = std::min<std::size_t>(field_offsets_[index], length);
   const std::size_t end = std::min<std::size_t>(field_offsets_[index + 1], length);
-  return std::string_view(record_ + begin, end - begin);
+  return {begin, end - begin};
+}
+
+std::string_view TDbf_File::FieldBytes(int32_t index) const {
+  const FieldSpan span = SpanOf(index);
+  return std::string_view(record_ + span.begin, span.size);
 }
 
 TDbf_File::ColumnBytes TDbf_File::Column(int32_t index) const {
+  const FieldSpan span = SpanOf(index);
   const std::size_t length = record_copy_.size();
-  const std::size_t begin = std::min<std::size_t>(field_offsets_[index], length);
-  const std::size_t end = std::min<std::size_t>(field_offsets_[index + 1], length);
   // Record r's buffer is the |length| bytes from first_record + r * length.
   const std::size_t first_record = layout_.header_length + std::size_t{1};
   const std::size_t in_place =
       image_.size() >= first_record ? (image_.size() - first_record) / length : 0;
   const auto records = static_cast<int32_t>(std::min<std::size_t>(in_place, layout_.record_count));
-  return {image_.data() + first_record + begin, length, end - begin, records};
+  return {image_.data() + first_record + span.begin, length, span.size, records};
 }
 
 bool TDbf_File::IsNumericField(int32_t index) const {

@@ -107,6 +107,13 @@ class TDbf_File {
   [[noreturn]] static void FatalStop(std::string_view message);
 
  private:
+  // Where field |index| lies within the record buffer, cut at its end.
+  struct FieldSpan {
+    std::size_t begin;
+    std::size_t size;
+  };
+  FieldSpan SpanOf(int32_t index) const;
+
   TDbf_File(OpenFile file, LargeBlock image, const DbfLayout& layout);
 
   // The whole file as it was at opening.
