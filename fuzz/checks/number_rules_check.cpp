@@ -13,6 +13,7 @@
 #include "declaration/cell_line_writer.h"
 #include "declaration/cell_value.h"
 #include "declaration/cell_value_from_field.h"
+#include "declaration/short_field_cell_value.h"
 #include "text/number_text.h"
 #include "text/plain_decimal.h"
 
@@ -138,8 +139,45 @@ std::string CompareFastPath(const char* name, FastPath fast_path, std::string_vi
          ", the general path " + Shown(expected);
 }
 
+// The short-field readings of |bytes| (at most kShortFieldWidth of them),
+// in a record whose other bytes are digits, against the general path's
+// |numeric| and |text| cells.
+template <CellRule kRule>
+std::string CompareShortFields(std::string_view bytes, const std::optional<std::string>& numeric,
+                               const std::optional<std::string>& text) {
+  char record[kShortFieldWidth + kShortFieldReadable];
+  std::memset(record, '0', sizeof record);
+  std::memcpy(record + kShortFieldWidth, bytes.data(), bytes.size());
+  const char* const field = record + kShortFieldWidth;
+  const ShortFields<kRule> fields(bytes.size());
+  const auto check = [&](const char* name, auto read, const std::optional<std::string>& expected) {
+    return CompareFastPath(name, [&](std::string_view, CellRule, CellValueBuffer&,
+                                     std::string_view* value) { return read(field, value); },
+                           bytes, kRule, expected);
+  };
+  std::string problem = check("ShortFields::NumericValue", [&](const char* f, std::string_view* v) {
+    return fields.NumericValue(f, v);
+  }, numeric);
+  if (!problem.empty()) return problem;
+  return check("ShortFields::TextValue", [&](const char* f, std::string_view* v) {
+    return fields.TextValue(f, v);
+  }, text);
+}
+
+std::string CompareShortFields(std::string_view bytes, CellRule rule,
+                               const std::optional<std::string>& numeric,
+                               const std::optional<std::string>& text) {
+  if (bytes.size() > kShortFieldWidth) return "";
+  switch (rule) {
+    case CellRule::kPlain: return CompareShortFields<CellRule::kPlain>(bytes, numeric, text);
+    case CellRule::kDate: return CompareShortFields<CellRule::kDate>(bytes, numeric, text);
+    case CellRule::kWidened: return CompareShortFields<CellRule::kWidened>(bytes, numeric, text);
+  }
+  return "";
+}
+
 // The bytes as a numeric field and as a text field, read the fast way
-// (cell_value_from_field.h, ReadPlainInteger) and the general way
+// (cell_value_from_field.h, short_field_cell_value.h, ReadPlainInteger) and the general way
 // (ReadField's number and text, then FormatCellValue or TruncateToInt32).
 std::string CheckFieldFastPaths(std::string_view bytes) {
   const std::string_view text = UpToNul(bytes);
@@ -150,7 +188,8 @@ std::string CheckFieldFastPaths(std::string_view bytes) {
                                           : FormatCellValue(rule, 0.0, text);
     for (std::string problem :
          {CompareFastPath("NumericFieldCellValue", NumericFieldCellValue, bytes, rule, numeric),
-          CompareFastPath("TextFieldCellValue", TextFieldCellValue, bytes, rule, general_text)}) {
+          CompareFastPath("TextFieldCellValue", TextFieldCellValue, bytes, rule, general_text),
+          CompareShortFields(bytes, rule, numeric, general_text)}) {
       if (!problem.empty()) return problem;
     }
   }

@@ -129,7 +129,14 @@ TDbf_File::ColumnBytes TDbf_File::Column(int32_t index) const {
   const std::size_t in_place =
       image_.size() >= first_record ? (image_.size() - first_record) / length : 0;
   const auto records = static_cast<int32_t>(std::min<std::size_t>(in_place, layout_.record_count));
-  return {image_.data() + first_record + span.begin, length, span.size, records};
+  return {image_.data() + first_record + span.begin, length, span.size, records,
+          image_.data() + image_.size()};
+}
+
+int32_t TDbf_File::ColumnBytes::RecordsWithBytesAfter(std::size_t bytes) const {
+  if (records <= 0 || image_end - first < static_cast<std::ptrdiff_t>(bytes)) return 0;
+  const std::size_t room = static_cast<std::size_t>(image_end - first) - bytes;
+  return static_cast<int32_t>(std::min<std::size_t>(room / stride + 1, std::size_t(records)));
 }
 
 bool TDbf_File::IsNumericField(int32_t index) const {

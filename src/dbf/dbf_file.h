@@ -85,8 +85,12 @@ class TDbf_File {
     std::size_t stride;
     std::size_t size;
     int32_t records;
+    const char* image_end;  // one past the file's last byte
     // The field in record |r|, below |records|.
     std::string_view Field(int32_t r) const { return {first + std::size_t(r) * stride, size}; }
+    // How many records, from the first, have at least |bytes| bytes of the
+    // file from their field's first byte on (at most |records|).
+    int32_t RecordsWithBytesAfter(std::size_t bytes) const;
   };
   ColumnBytes Column(int32_t index) const;
 

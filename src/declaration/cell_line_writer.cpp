@@ -74,6 +74,9 @@ CellLineWriter::CellLineWriter(std::string_view element) {
   Put(end_, &end_size_, kEndBefore);
   Put(end_, &end_size_, element);
   Put(end_, &end_size_, kEndAfter);
+  static_assert(sizeof end_line_ >= kEndBefore.size() + kLongestCellElement + kEndAfter.size() + 2);
+  std::memcpy(end_line_, end_, end_size_);
+  std::memcpy(end_line_ + end_size_, "\r\n", 2);
 }
 
 void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row, std::string_view value,
@@ -91,6 +94,24 @@ void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row, std::
   } else {
     work_list.EndUnindexedLine(out + end_size_);
   }
+}
+
+char* CellLineWriter::WriteShortLine(char* out, const RowNumberText& row, const char* value,
+                                     std::size_t size) const {
+  // Each part is copied whole, the next written over what lies past the
+  // end of the last.
+  // The row text is at most 13 bytes: "-2147483648\">".
+  static_assert(kShortLineRoom >= kStartBefore.size() + kLongestCellElement + kStartAfter.size() +
+                                      13 + 16 + sizeof end_line_);
+  static_assert(kShortLineRoom >= sizeof start_);
+  std::memcpy(out, start_, sizeof start_);
+  out += start_size_;
+  std::memcpy(out, row.bytes, sizeof row.bytes);
+  out += row.size;
+  std::memcpy(out, value, 16);
+  out += size;
+  std::memcpy(out, end_line_, sizeof end_line_);
+  return out + end_size_ + 2;
 }
 
 }  // namespace zelvor

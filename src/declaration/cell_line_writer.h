@@ -37,6 +37,17 @@ class CellLineWriter {
   void Append(WorkList& work_list, const RowNumberText& row, std::string_view value,
               bool may_break_line) const;
 
+  // The most bytes that WriteShortLine writes from its |out|.
+  static constexpr std::size_t kShortLineRoom = 72;
+
+  // Writes the cell line of |row| and the |size| bytes at |value| (|size|
+  // at most 16, and 16 bytes readable from |value|), CR LF included, at
+  // |out|, where kShortLineRoom bytes are free, and returns the byte after
+  // its line end. For WorkList's StartLine room, ended by EndUnindexedLines:
+  // the value must hold no CR and no LF.
+  char* WriteShortLine(char* out, const RowNumberText& row, const char* value,
+                       std::size_t size) const;
+
  private:
   // Each part is copied whole, a fixed number of bytes, and the line then
   // goes on after its used bytes: fixed-size copies cost a few moves.
@@ -44,6 +55,7 @@ class CellLineWriter {
   std::size_t start_size_ = 0;
   char end_[16] = {};  // "</" element ">"
   std::size_t end_size_ = 0;
+  char end_line_[16] = {};  // end_ and CR LF
 };
 
 }  // namespace zelvor

@@ -11,6 +11,7 @@
 #include "declaration/cell_value_from_field.h"
 #include "declaration/column_map.h"
 #include "declaration/row_numbers.h"
+#include "declaration/short_field_cell_value.h"
 #include "text/number_text.h"
 #include "text/work_list.h"
 
@@ -24,18 +25,22 @@ constexpr std::size_t kTypicalRowAndValueBytes = 24;
 
 // Makes room in |work_list| for the cells of |table_rows| rows at a typical
 // length (a value of a dozen characters), so that the list is not copied as
-// it grows. Only the columns that |table| has get room: a column it lacks
-// gives no cells, and a large table without the report's columns must not
-// ask for memory it never uses. Room reserved and left unused is never
-// touched. Cell lines are written unindexed, so they need no line room.
-void ReserveCellLines(WorkList& work_list, const TDbf_File& table, std::size_t table_rows) {
+// it grows, and beyond them for one column of |record_count| lines at the
+// most room that a short line asks for (CellLineWriter::kShortLineRoom).
+// Only the columns that |table| has get room: a column it lacks gives no
+// cells, and a large table without the report's columns must not ask for
+// memory it never uses. Room reserved and left unused is never touched.
+// Cell lines are written unindexed, so they need no line room.
+void ReserveCellLines(WorkList& work_list, const TDbf_File& table, std::size_t table_rows,
+                      std::size_t record_count) {
   std::size_t bytes = 0;
   for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
     if (table.FindField(kColumnMap.columns[c]) < 0) continue;
     const std::size_t element_bytes = 2 * kColumnMap.elements[c].size();
     bytes += kCellLineFixedBytes + element_bytes + kTypicalRowAndValueBytes;
   }
-  work_list.Reserve(bytes * table_rows, 0);
+  if (bytes == 0) return;
+  work_list.Reserve(bytes * table_rows + record_count * CellLineWriter::kShortLineRoom, 0);
 }
 
 // The general path of a column's cells, for the fields that the fast paths
@@ -65,39 +70,116 @@ class GeneralCells {
   std::optional<std::string> value_;
 };
 
-// Appends the cells of one column: each table row's value read straight
-// from the field's bytes where they are of a usual form, else by the
-// general path.
-void AppendColumnCells(WorkList& work_list, TDbf_File& table, int32_t field,
-                       std::string_view element, const RowNumbers& rows, TinList* tin_list) {
-  const CellLineWriter lines(element);
-  const CellRule rule = CellRuleOf(element);
-  const bool numeric = table.IsNumericField(field);
-  const TDbf_File::ColumnBytes column = table.Column(field);
-  GeneralCells general(table, field, rule);
-  CellValueBuffer buffer;
-  const auto record_count = static_cast<int32_t>(rows.Count());
-  for (int32_t r = 0; r < record_count; ++r) {
-    const RecordRow& row = rows[r];
-    if (row.number > kRowNumberLimit) continue;
+// Appends the cells of records |r| on, below |end|, from short fields that
+// |fields| decides, as lines written in place (|end| at most
+// column.RecordsWithBytesAfter(kShortFieldReadable)); returns the first
+// record whose field it leaves undecided, or |end|. The loop reads only
+// local copies: a line written through a char* may alias any memory, and
+// a value read from elsewhere would be read again for every line.
+template <bool kNumeric, CellRule kRule>
+int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
+                         const TDbf_File::ColumnBytes& column, const RowNumbers& rows,
+                         TinList* const tin_list, int32_t r, const int32_t end) {
+  const CellLineWriter lines = line_writer;
+  const ShortFields<kRule> fields(column.size);
+  const std::size_t stride = column.stride;
+  const char* field = column.first + std::size_t(r) * stride;
+  const RecordRow* row = &rows[std::size_t(r)];
+  char* out = work_list.StartLine(std::size_t(end - r) * CellLineWriter::kShortLineRoom);
+  std::size_t written = 0;
+  for (; r < end; ++r, ++row, field += stride) {
+    if (row->number > kRowNumberLimit) continue;
+    std::string_view value;
+    const FieldCell cell =
+        kNumeric ? fields.NumericValue(field, &value) : fields.TextValue(field, &value);
+    if (cell == FieldCell::kOtherForm) break;
+    if (cell == FieldCell::kNoCell) continue;
+    if (tin_list) tin_list->Add(value);
+    out = lines.WriteShortLine(out, row->text, value.data(), value.size());
+    ++written;
+  }
+  work_list.EndUnindexedLines(out, written);
+  return r;
+}
+
+// The cells of one column, appended record by record.
+class ColumnCells {
+ public:
+  ColumnCells(WorkList& work_list, TDbf_File& table, int32_t field, std::string_view element,
+              const RowNumbers& rows, TinList* tin_list)
+      : work_list_(work_list),
+        lines_(element),
+        rule_(CellRuleOf(element)),
+        numeric_(table.IsNumericField(field)),
+        column_(table.Column(field)),
+        general_(table, field, rule_),
+        rows_(rows),
+        tin_list_(tin_list) {}
+
+  // Appends every table row's cell.
+  void AppendAll() {
+    const auto record_count = static_cast<int32_t>(rows_.Count());
+    const bool short_fields = column_.size <= kShortFieldWidth;
+    const int32_t short_records =
+        short_fields ? column_.RecordsWithBytesAfter(kShortFieldReadable) : 0;
+    int32_t r = 0;
+    while (r < short_records) {
+      r = AppendShortCells(r, short_records);
+      if (r < short_records) AppendCell(r++);  // a field the short paths leave undecided
+    }
+    for (; r < record_count; ++r) AppendCell(r);
+  }
+
+ private:
+  // AppendShortCells for this column's field type and rule.
+  int32_t AppendShortCells(int32_t r, int32_t end) {
+    using Append = int32_t (*)(WorkList&, const CellLineWriter&, const TDbf_File::ColumnBytes&,
+                               const RowNumbers&, TinList*, int32_t, int32_t);
+    constexpr Append kNumeric[] = {
+        zelvor::AppendShortCells<true, CellRule::kPlain>,
+        zelvor::AppendShortCells<true, CellRule::kDate>,
+        zelvor::AppendShortCells<true, CellRule::kWidened>};
+    constexpr Append kText[] = {
+        zelvor::AppendShortCells<false, CellRule::kPlain>,
+        zelvor::AppendShortCells<false, CellRule::kDate>,
+        zelvor::AppendShortCells<false, CellRule::kWidened>};
+    const Append append = (numeric_ ? kNumeric : kText)[static_cast<int>(rule_)];
+    return append(work_list_, lines_, column_, rows_, tin_list_, r, end);
+  }
+
+  // Appends the cell of record |r|: its value read straight from the
+  // field's bytes where they are of a usual form, else by the general path.
+  void AppendCell(int32_t r) {
+    const RecordRow& row = rows_[r];
+    if (row.number > kRowNumberLimit) return;
     std::string_view value;
     bool may_break_line = false;  // a value found in the field holds no byte below 0x20
     FieldCell cell = FieldCell::kOtherForm;
-    if (r < column.records) {
-      cell = numeric ? NumericFieldCellValue(column.Field(r), rule, buffer, &value)
-                     : TextFieldCellValue(column.Field(r), rule, buffer, &value);
+    if (r < column_.records) {
+      cell = numeric_ ? NumericFieldCellValue(column_.Field(r), rule_, buffer_, &value)
+                      : TextFieldCellValue(column_.Field(r), rule_, buffer_, &value);
     }
     if (cell == FieldCell::kOtherForm) {
-      const std::optional<std::string_view> general_value = general.Value(r);
+      const std::optional<std::string_view> general_value = general_.Value(r);
       cell = general_value ? FieldCell::kValue : FieldCell::kNoCell;
       if (general_value) value = *general_value;
       may_break_line = value.find_first_of("\r\n") != std::string_view::npos;
     }
-    if (cell == FieldCell::kNoCell) continue;
-    if (tin_list) tin_list->Add(value);
-    lines.Append(work_list, row.text, value, may_break_line);
+    if (cell == FieldCell::kNoCell) return;
+    if (tin_list_) tin_list_->Add(value);
+    lines_.Append(work_list_, row.text, value, may_break_line);
   }
-}
+
+  WorkList& work_list_;
+  const CellLineWriter lines_;
+  const CellRule rule_;
+  const bool numeric_;
+  const TDbf_File::ColumnBytes column_;
+  GeneralCells general_;
+  const RowNumbers& rows_;
+  TinList* const tin_list_;
+  CellValueBuffer buffer_;
+};
 
 }  // namespace
 
@@ -113,15 +195,16 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
     ++table_rows;
     result.highest_row_number = std::max(result.highest_row_number, rows[r].number);
   }
-  ReserveCellLines(work_list, table, table_rows);
+  ReserveCellLines(work_list, table, table_rows, rows.Count());
   if (table.FindField("TIN") >= 0) result.tin_list.Reserve(table_rows);
 
   for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
     const int32_t field = table.FindField(kColumnMap.columns[c]);
     if (field < 0) continue;  // a column the table lacks gives no cells
     const bool taxpayer_column = kColumnMap.columns[c] == "TIN";
-    AppendColumnCells(work_list, table, field, kColumnMap.elements[c], rows,
-                      taxpayer_column ? &result.tin_list : nullptr);
+    ColumnCells(work_list, table, field, kColumnMap.elements[c], rows,
+                taxpayer_column ? &result.tin_list : nullptr)
+        .AppendAll();
   }
   table.GoToRecord(table.RecordCount() - 1);  // the last record, as after a walk over all
   return result;

@@ -84,6 +84,11 @@ void WorkList::EndUnindexedLine(char* end) {
   text_size_ = static_cast<std::size_t>(end - text_.data()) + 2;
 }
 
+void WorkList::EndUnindexedLines(char* end, std::size_t lines) {
+  count_ += lines;
+  text_size_ = static_cast<std::size_t>(end - text_.data());
+}
+
 void WorkList::AddIndexedLine(std::size_t end) {
   ReserveLineEnds(1);
   const IndexedLine line = {count_, text_size_, end};

@@ -48,6 +48,11 @@ class WorkList {
   // never looked up by At.
   void EndUnindexedLine(char* end);
 
+  // EndUnindexedLine for |lines| lines written one after another in
+  // StartLine's room, each already followed by its CR LF; |end| is the
+  // byte after the last line end.
+  void EndUnindexedLines(char* end, std::size_t lines);
+
   void Clear();
 
   // Makes room for |bytes| more bytes of text (line ends included) and

@@ -10,27 +10,18 @@
 #include "declaration/cell_value.h"
 #include "text/number_text.h"
 #include "text/plain_decimal.h"
+#include "support/cell_paths.h"
 
 namespace zelvor {
 namespace {
 
 using namespace std::string_literals;
 using namespace std::string_view_literals;
+using testing::AllTexts;
+using testing::GeneralNumericCell;
+using testing::GeneralTextCell;
 
 constexpr CellRule kRules[] = {CellRule::kPlain, CellRule::kDate, CellRule::kWidened};
-
-std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
-
-// What the general path gives for a field of these bytes: ReadField's number
-// and text, then FormatCellValue.
-std::optional<std::string> GeneralNumericCell(std::string_view bytes, CellRule rule) {
-  return FormatCellValue(rule, NumberText(UpToNul(bytes)), "");
-}
-std::optional<std::string> GeneralTextCell(std::string_view bytes, CellRule rule) {
-  const std::string_view text = UpToNul(bytes);
-  if (text.size() >= kCellFieldCapacity) return FormatCellValue(rule, kNoValue, "");  // refused
-  return FormatCellValue(rule, 0.0, text);
-}
 
 // The fast path's answer as FormatCellValue gives it, or "other form".
 struct Decision {
@@ -47,19 +38,6 @@ Decision Decide(FastPath fast_path, std::string_view bytes, CellRule rule) {
     case FieldCell::kOtherForm: break;
   }
   return {};
-}
-
-// Every text of up to |length| bytes made of |alphabet|.
-std::vector<std::string> AllTexts(std::string_view alphabet, std::size_t length) {
-  std::vector<std::string> texts = {""};
-  for (std::size_t begin = 0, size = 1; size <= length; ++size) {
-    const std::size_t end = texts.size();
-    for (std::size_t i = begin; i < end; ++i) {
-      for (const char c : alphabet) texts.push_back(texts[i] + c);
-    }
-    begin = end;
-  }
-  return texts;
 }
 
 // Awkward numeric field texts, each also tried right-justified in a field of
@@ -176,7 +154,7 @@ TEST(CellValueFromFieldTest, PlainIntegersGiveTheGeneralRowNumber) {
       continue;
     }
     ++decided;
-    EXPECT_EQ(TruncateToInt32(NumberText(UpToNul(text))), value) << "\"" << text << "\"";
+    EXPECT_EQ(TruncateToInt32(NumberText(text.substr(0, text.find('\0')))), value) << "\"" << text << "\"";
   }
   EXPECT_GT(decided, 200u);
 }
