@@ -46,5 +46,32 @@ TEST(CellLineWriterTest, WritesEachValueLengthWhole) {
   EXPECT_EQ("\t\t<T1RXXXXG03A ROWNUM=\"3\">012</T1RXXXXG03A>", list.At(3));
 }
 
+TEST(CellLineWriterTest, ShortLinesWrittenInARunAreTheLinesAppendWrites) {
+  // Every value length from 0 to 16 and row numbers of one to eleven
+  // characters, each part copied sixteen bytes at a time over the next.
+  const std::string all = "0123456789abcdefXXXXXXXXXXXXXXXX";  // bytes past a value are read
+  const int32_t kRows[] = {0, 7, 42, 99990, -2147483647 - 1, 2147483647};
+  const CellLineWriter lines("T1RXXXXG03A");
+  WorkList appended;
+  WorkList run;
+  run.Append("head");
+  char* out = run.StartLine(17 * std::size(kRows) * CellLineWriter::kShortLineRoom);
+  std::size_t count = 0;
+  for (std::size_t size = 0; size <= 16; ++size) {
+    for (const int32_t row : kRows) {
+      lines.Append(appended, MakeRowNumberText(row), all.substr(0, size), false);
+      out = lines.WriteShortLine(out, MakeRowNumberText(row), all.data(), size);
+      ++count;
+    }
+  }
+  run.EndUnindexedLines(out, count);
+  run.Append("tail");
+  EXPECT_EQ("head\r\n" + std::string(appended.SavedText()) + "tail\r\n", run.SavedText());
+  ASSERT_EQ(count + 2, run.Count());
+  EXPECT_EQ(std::string_view("\t\t<T1RXXXXG03A ROWNUM=\"2147483647\">0123456789abcdef</T1RXXXXG03A>"),
+            run.At(count));
+  EXPECT_EQ("tail", run.At(count + 1));
+}
+
 }  // namespace
 }  // namespace zelvor

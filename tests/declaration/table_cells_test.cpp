@@ -111,6 +111,41 @@ TEST(TableCellsTest, WritesTheCellsColumnByColumnAndTheTotalsOfTheLastRecord) {
   EXPECT_EQ(2, result.taxpayer_count);
 }
 
+TEST(TableCellsTest, KeepsTheOrderWhereUsualAndUnusualFieldsAlternate) {
+  // Fields read by masks, by the field readings and by the general path, in
+  // turn within each column; the last records lie too near the file's end
+  // for the masks.
+  DbfTable table;
+  table.fields = {{"NP", 'N', 5}, {"TIN", 'C', 10}, {"S_NAR", 'N', 12}, {"OZN_PILG", 'N', 2}};
+  const struct { const char* tin; const char* amount; const char* benefit; const char* tin_cell;
+                 const char* amount_cell; const char* benefit_cell; } kRows[] = {
+      {"1111111111", "1.50", "", "1111111111", "1.50", "01"},
+      {"A&B", "-2.25", "7", "A&amp;B", "-2.25", "07"},
+      {"  22", "3", "12", "22", "3", "12"},
+      {"x\x01y", "007", "07", "x?y", "7", "07"},
+      {"3333333333", "4.00", "3", "3333333333", "4", "03"},
+      {"", "", "", "0", "0", "01"},
+      {"4444444444", "1e2", "", "4444444444", "100", "01"},
+      {"5555555555", "5.5", "99", "5555555555", "5.50", "99"},
+  };
+  std::vector<std::string> tin_cells, amount_cells, benefit_cells;
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    const auto& row = kRows[i];
+    const std::string number = std::to_string(i + 1);
+    table.records.push_back(DbfRecord{{number, row.tin, row.amount, row.benefit}});
+    const std::string start = "ROWNUM=\"" + number + "\">";
+    tin_cells.push_back("\t\t<T1RXXXXG02 " + start + row.tin_cell + "</T1RXXXXG02>");
+    amount_cells.push_back("\t\t<T1RXXXXG03A " + start + row.amount_cell + "</T1RXXXXG03A>");
+    benefit_cells.push_back("\t\t<T1RXXXXG08 " + start + row.benefit_cell + "</T1RXXXXG08>");
+  }
+  std::vector<std::string> expected = tin_cells;
+  expected.insert(expected.end(), amount_cells.begin(), amount_cells.end());
+  expected.insert(expected.end(), benefit_cells.begin(), benefit_cells.end());
+  const Conversion result = Convert(table);
+  EXPECT_EQ(expected, result.cells);
+  EXPECT_EQ(8, result.taxpayer_count);
+}
+
 TEST(TableCellsTest, HandlesTablesWithoutRecordsOrColumns) {
   DbfTable no_records = ThreeRecordReport();
   no_records.records.clear();
