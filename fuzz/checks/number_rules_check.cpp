@@ -149,19 +149,25 @@ std::string CompareShortFields(std::string_view bytes, const std::optional<std::
   std::memset(record, '0', sizeof record);
   std::memcpy(record + kShortFieldWidth, bytes.data(), bytes.size());
   const char* const field = record + kShortFieldWidth;
-  const ShortFields<kRule> fields(bytes.size());
   const auto check = [&](const char* name, auto read, const std::optional<std::string>& expected) {
     return CompareFastPath(name, [&](std::string_view, CellRule, CellValueBuffer&,
                                      std::string_view* value) { return read(field, value); },
                            bytes, kRule, expected);
   };
-  std::string problem = check("ShortFields::NumericValue", [&](const char* f, std::string_view* v) {
-    return fields.NumericValue(f, v);
-  }, numeric);
-  if (!problem.empty()) return problem;
-  return check("ShortFields::TextValue", [&](const char* f, std::string_view* v) {
-    return fields.TextValue(f, v);
-  }, text);
+  for (const bool two_decimals : {false, true}) {
+    const ShortFields<kRule> fields(bytes.size(), two_decimals);
+    std::string problem = check("ShortFields::NumericValue",
+                                [&](const char* f, std::string_view* v) {
+                                  return fields.NumericValue(f, v);
+                                },
+                                numeric);
+    if (!problem.empty()) return problem;
+    problem = check("ShortFields::TextValue",
+                    [&](const char* f, std::string_view* v) { return fields.TextValue(f, v); },
+                    text);
+    if (!problem.empty()) return problem;
+  }
+  return "";
 }
 
 std::string CompareShortFields(std::string_view bytes, CellRule rule,

@@ -12,6 +12,7 @@ namespace zelvor {
 namespace {
 
 constexpr int kTypeOffset = 11;
+constexpr int kDecimalsOffset = 17;
 
 std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
@@ -137,6 +138,11 @@ int32_t TDbf_File::ColumnBytes::RecordsWithBytesAfter(std::size_t bytes) const {
   if (records <= 0 || image_end - first < static_cast<std::ptrdiff_t>(bytes)) return 0;
   const std::size_t room = static_cast<std::size_t>(image_end - first) - bytes;
   return static_cast<int32_t>(std::min<std::size_t>(room / stride + 1, std::size_t(records)));
+}
+
+int TDbf_File::FieldDecimals(int32_t index) const {
+  const char decimals = image_.data()[kDbfHeaderSize + kDbfDescriptorSize * index + kDecimalsOffset];
+  return static_cast<unsigned char>(decimals);
 }
 
 bool TDbf_File::IsNumericField(int32_t index) const {

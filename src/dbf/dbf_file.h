@@ -98,6 +98,11 @@ class TDbf_File {
   // ReadField gives its number and an empty text.
   bool IsNumericField(int32_t index) const;
 
+  // The number of decimals that the descriptor of numeric field |index| (as
+  // for FieldBytes) gives: byte 17, 0 to 255. Readings do not use it; a
+  // reader may guess the usual form of the field's numbers by it.
+  int FieldDecimals(int32_t index) const;
+
   // ReadField of FindField(name); false, outputs untouched, when no field
   // carries the name.
   bool ReadFieldByName(std::string_view name, double* number, std::string* text,

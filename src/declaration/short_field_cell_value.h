@@ -7,11 +7,13 @@
 #define ZELVOR_DECLARATION_SHORT_FIELD_CELL_VALUE_H_
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
 #include "declaration/cell_value.h"
 #include "declaration/cell_value_from_field.h"
+#include "text/byte_masks.h"
 
 namespace zelvor {
 
@@ -27,13 +29,16 @@ constexpr std::size_t kShortFieldReadable = 2 * kShortFieldWidth;
 template <CellRule kRule>
 class ShortFields {
  public:
-  explicit ShortFields(std::size_t width);
+  // |two_decimals|: the column's numbers are written with two decimals (as
+  // its descriptor says), the form NumericValue then takes.
+  ShortFields(std::size_t width, bool two_decimals);
 
   // NumericFieldCellValue for the field at |field|, deciding: blanks; and,
-  // right-aligned after blanks, a number of digits without a leading zero,
-  // either whole (at most nine digits, or that followed by ".00") or with
-  // exactly two decimals. A minus sign, a leading zero, trailing blanks and
-  // a one-character number in a widened column are left undecided.
+  // right-aligned after blanks, a number of digits without a leading zero
+  // and, in a column of two decimals, a stop and two digits after it: whole
+  // (at most nine digits, with ".00" after them if any) or not. A number of
+  // the other form, a minus sign, a leading zero, trailing blanks and a
+  // one-character number in a widened column are left undecided.
   FieldCell NumericValue(const char* field, std::string_view* value) const;
 
   // TextFieldCellValue for the field at |field|, deciding a field without a
@@ -42,14 +47,96 @@ class ShortFields {
   FieldCell TextValue(const char* field, std::string_view* value) const;
 
  private:
+  // The bytes each place of a right-aligned number may hold: a digit ('0'
+  // and nine more), or in the place of the stop before two decimals the
+  // stop alone.
+  SixteenBytes lows_;
+  SixteenBytes spans_;
   uint32_t width_;
-  uint32_t in_field_;  // one bit for each byte of the field
-  uint32_t stop_;      // the bit of the stop before two decimals, or 0
+  uint32_t in_field_;            // one bit for each byte of the field
+  uint32_t integer_end_;         // where the integer digits end
+  uint32_t last_integer_digit_;  // the bit of the integer's last digit
 };
 
-extern template class ShortFields<CellRule::kPlain>;
-extern template class ShortFields<CellRule::kDate>;
-extern template class ShortFields<CellRule::kWidened>;
+// Implementation details follow: the readings are inlined into each
+// column's loop.
+
+namespace short_fields {
+
+// Digits that always fit a signed 32-bit integer.
+inline constexpr uint32_t kSafeIntegerDigits = 9;
+
+// The values of a blank field, the number 0: "0", widened "01". Sixteen
+// bytes are readable from them, as from a value in a field.
+inline constexpr char kBlankValues[16] = {'0', '1'};
+
+template <CellRule kRule>
+inline std::string_view BlankValue() {
+  return std::string_view(kBlankValues, kRule == CellRule::kWidened ? 2 : 1);
+}
+
+}  // namespace short_fields
+
+template <CellRule kRule>
+ShortFields<kRule>::ShortFields(std::size_t width, bool two_decimals)
+    : width_(static_cast<uint32_t>(width)),
+      in_field_(LowBits(static_cast<uint32_t>(width))),
+      integer_end_(static_cast<uint32_t>(two_decimals && width >= 4 ? width - 3 : width)),
+      last_integer_digit_(integer_end_ > 0 ? uint32_t{1} << (integer_end_ - 1) : 0) {
+  for (uint32_t i = 0; i < 16; ++i) {
+    const bool stop = i == integer_end_ && integer_end_ < width_;
+    lows_.bytes[i] = stop ? '.' : '0';
+    spans_.bytes[i] = stop ? 0 : 9;
+  }
+}
+
+template <CellRule kRule>
+FieldCell ShortFields<kRule>::NumericValue(const char* field, std::string_view* value) const {
+  if (kRule == CellRule::kDate) return FieldCell::kNoCell;  // a numeric reading has no text
+  const SixteenBytes bytes = LoadSixteen(field);
+  const uint32_t written = in_field_ & ~MaskEqual(bytes, ' ');
+  if (written == 0) {
+    *value = short_fields::BlankValue<kRule>();
+    return FieldCell::kValue;
+  }
+  // Right-aligned: the written bytes run from the first one to the field's
+  // end, each a digit but for the stop in its place, with a digit before
+  // the stop and no leading zero.
+  const uint32_t first_written = written & (0 - written);
+  if (written + first_written != in_field_ + 1) return FieldCell::kOtherForm;
+  if ((written & ~MaskWithin(bytes, lows_, spans_)) != 0) return FieldCell::kOtherForm;
+  if (first_written > last_integer_digit_) return FieldCell::kOtherForm;
+  const auto begin = static_cast<uint32_t>(std::countr_zero(written));
+  if (first_written != last_integer_digit_ && field[begin] == '0') return FieldCell::kOtherForm;
+  const bool whole =
+      integer_end_ == width_ || (field[width_ - 2] == '0' && field[width_ - 1] == '0');
+  if (whole && integer_end_ - begin > short_fields::kSafeIntegerDigits) return FieldCell::kOtherForm;
+  const uint32_t end = whole ? integer_end_ : width_;
+  if (kRule == CellRule::kWidened && end - begin < 2) return FieldCell::kOtherForm;
+  *value = std::string_view(field + begin, end - begin);
+  return FieldCell::kValue;
+}
+
+template <CellRule kRule>
+FieldCell ShortFields<kRule>::TextValue(const char* field, std::string_view* value) const {
+  const SixteenBytes bytes = LoadSixteen(field);
+  const uint32_t written = in_field_ & ~MaskEqual(bytes, ' ');
+  if (written == 0) {
+    if (kRule == CellRule::kDate) return FieldCell::kNoCell;
+    *value = short_fields::BlankValue<kRule>();
+    return FieldCell::kValue;
+  }
+  if (kRule == CellRule::kDate) return FieldCell::kOtherForm;
+  // No control byte or NUL anywhere, so that trimming takes off blanks only;
+  // no markup, which would need escaping.
+  const uint32_t rewritten = MaskBelow(bytes, 0x20) | MaskEqual(bytes, '&') |
+                             MaskEqual(bytes, '<') | MaskEqual(bytes, '>');
+  if ((rewritten & in_field_) != 0) return FieldCell::kOtherForm;
+  const auto begin = static_cast<uint32_t>(std::countr_zero(written));
+  const auto end = static_cast<uint32_t>(32 - std::countl_zero(written));
+  *value = std::string_view(field + begin, end - begin);
+  return FieldCell::kValue;
+}
 
 }  // namespace zelvor
 

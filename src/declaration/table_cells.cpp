@@ -76,12 +76,13 @@ class GeneralCells {
 // record whose field it leaves undecided, or |end|. The loop reads only
 // local copies: a line written through a char* may alias any memory, and
 // a value read from elsewhere would be read again for every line.
-template <bool kNumeric, CellRule kRule>
+template <bool kNumeric, CellRule kRule, bool kTaxpayers>
 int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
                          const TDbf_File::ColumnBytes& column, const RowNumbers& rows,
-                         TinList* const tin_list, int32_t r, const int32_t end) {
+                         TinList* const tin_list, bool two_decimals, int32_t r,
+                         const int32_t end) {
   const CellLineWriter lines = line_writer;
-  const ShortFields<kRule> fields(column.size);
+  const ShortFields<kRule> fields(column.size, two_decimals);
   const std::size_t stride = column.stride;
   const char* field = column.first + std::size_t(r) * stride;
   const RecordRow* row = &rows[std::size_t(r)];
@@ -94,7 +95,7 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
         kNumeric ? fields.NumericValue(field, &value) : fields.TextValue(field, &value);
     if (cell == FieldCell::kOtherForm) break;
     if (cell == FieldCell::kNoCell) continue;
-    if (tin_list) tin_list->Add(value);
+    if (kTaxpayers) tin_list->Add(value);
     out = lines.WriteShortLine(out, row->text, value.data(), value.size());
     ++written;
   }
@@ -111,6 +112,7 @@ class ColumnCells {
         lines_(element),
         rule_(CellRuleOf(element)),
         numeric_(table.IsNumericField(field)),
+        two_decimals_(numeric_ && table.FieldDecimals(field) == 2),
         column_(table.Column(field)),
         general_(table, field, rule_),
         rows_(rows),
@@ -131,20 +133,25 @@ class ColumnCells {
   }
 
  private:
-  // AppendShortCells for this column's field type and rule.
+  // AppendShortCells for this column's field type, rule and taxpayer list.
   int32_t AppendShortCells(int32_t r, int32_t end) {
     using Append = int32_t (*)(WorkList&, const CellLineWriter&, const TDbf_File::ColumnBytes&,
-                               const RowNumbers&, TinList*, int32_t, int32_t);
-    constexpr Append kNumeric[] = {
-        zelvor::AppendShortCells<true, CellRule::kPlain>,
-        zelvor::AppendShortCells<true, CellRule::kDate>,
-        zelvor::AppendShortCells<true, CellRule::kWidened>};
-    constexpr Append kText[] = {
-        zelvor::AppendShortCells<false, CellRule::kPlain>,
-        zelvor::AppendShortCells<false, CellRule::kDate>,
-        zelvor::AppendShortCells<false, CellRule::kWidened>};
-    const Append append = (numeric_ ? kNumeric : kText)[static_cast<int>(rule_)];
-    return append(work_list_, lines_, column_, rows_, tin_list_, r, end);
+                               const RowNumbers&, TinList*, bool, int32_t, int32_t);
+    constexpr Append kAppend[2][3][2] = {
+        {{zelvor::AppendShortCells<false, CellRule::kPlain, false>,
+          zelvor::AppendShortCells<false, CellRule::kPlain, true>},
+         {zelvor::AppendShortCells<false, CellRule::kDate, false>,
+          zelvor::AppendShortCells<false, CellRule::kDate, true>},
+         {zelvor::AppendShortCells<false, CellRule::kWidened, false>,
+          zelvor::AppendShortCells<false, CellRule::kWidened, true>}},
+        {{zelvor::AppendShortCells<true, CellRule::kPlain, false>,
+          zelvor::AppendShortCells<true, CellRule::kPlain, true>},
+         {zelvor::AppendShortCells<true, CellRule::kDate, false>,
+          zelvor::AppendShortCells<true, CellRule::kDate, true>},
+         {zelvor::AppendShortCells<true, CellRule::kWidened, false>,
+          zelvor::AppendShortCells<true, CellRule::kWidened, true>}}};
+    const Append append = kAppend[numeric_][static_cast<int>(rule_)][tin_list_ != nullptr];
+    return append(work_list_, lines_, column_, rows_, tin_list_, two_decimals_, r, end);
   }
 
   // Appends the cell of record |r|: its value read straight from the
@@ -174,6 +181,7 @@ class ColumnCells {
   const CellLineWriter lines_;
   const CellRule rule_;
   const bool numeric_;
+  const bool two_decimals_;
   const TDbf_File::ColumnBytes column_;
   GeneralCells general_;
   const RowNumbers& rows_;

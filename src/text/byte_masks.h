@@ -52,6 +52,18 @@ inline uint32_t PortableMaskDigits(const SixteenBytes& s) {
   return mask;
 }
 
+// Bytes from |lows| to |lows| + |spans| (as unsigned bytes, the range of
+// each byte its own: byte i of |s| against byte i of |lows| and |spans|;
+// a range must not pass 255).
+inline uint32_t PortableMaskWithin(const SixteenBytes& s, const SixteenBytes& lows,
+                                   const SixteenBytes& spans) {
+  uint32_t mask = 0;
+  for (int i = 0; i < 16; ++i) {
+    mask |= uint32_t{s.bytes[i] >= lows.bytes[i] && s.bytes[i] - lows.bytes[i] <= spans.bytes[i]} << i;
+  }
+  return mask;
+}
+
 #if defined(__SSE2__)
 
 inline __m128i Vector(const SixteenBytes& s) {
@@ -77,8 +89,21 @@ inline uint32_t MaskDigits(const SixteenBytes& s) {
   return static_cast<uint32_t>(_mm_movemask_epi8(digits));
 }
 
+inline uint32_t MaskWithin(const SixteenBytes& s, const SixteenBytes& lows,
+                           const SixteenBytes& spans) {
+  // A byte in its range less the range's low byte is at most the span; a
+  // byte below it wraps around above the span.
+  const __m128i offset = _mm_sub_epi8(Vector(s), Vector(lows));
+  const __m128i within = _mm_cmpeq_epi8(_mm_min_epu8(offset, Vector(spans)), offset);
+  return static_cast<uint32_t>(_mm_movemask_epi8(within));
+}
+
 #else
 
+inline uint32_t MaskWithin(const SixteenBytes& s, const SixteenBytes& lows,
+                           const SixteenBytes& spans) {
+  return PortableMaskWithin(s, lows, spans);
+}
 inline uint32_t MaskEqual(const SixteenBytes& s, unsigned char byte) { return PortableMaskEqual(s, byte); }
 inline uint32_t MaskBelow(const SixteenBytes& s, unsigned char n) { return PortableMaskBelow(s, n); }
 inline uint32_t MaskDigits(const SixteenBytes& s) { return PortableMaskDigits(s); }

@@ -40,9 +40,9 @@ struct Decision {
 };
 
 template <CellRule kRule>
-Decision Decide(std::string_view bytes, bool numeric, char neighbour) {
+Decision Decide(std::string_view bytes, bool numeric, bool two_decimals, char neighbour) {
   const Record record(bytes, neighbour);
-  const ShortFields<kRule> fields(bytes.size());
+  const ShortFields<kRule> fields(bytes.size(), two_decimals);
   std::string_view value;
   const FieldCell cell = numeric ? fields.NumericValue(record.field(), &value)
                                  : fields.TextValue(record.field(), &value);
@@ -54,11 +54,15 @@ Decision Decide(std::string_view bytes, bool numeric, char neighbour) {
   return {};
 }
 
-Decision Decide(std::string_view bytes, CellRule rule, bool numeric, char neighbour) {
+Decision Decide(std::string_view bytes, CellRule rule, bool numeric, bool two_decimals,
+                char neighbour) {
   switch (rule) {
-    case CellRule::kPlain: return Decide<CellRule::kPlain>(bytes, numeric, neighbour);
-    case CellRule::kDate: return Decide<CellRule::kDate>(bytes, numeric, neighbour);
-    case CellRule::kWidened: return Decide<CellRule::kWidened>(bytes, numeric, neighbour);
+    case CellRule::kPlain:
+      return Decide<CellRule::kPlain>(bytes, numeric, two_decimals, neighbour);
+    case CellRule::kDate:
+      return Decide<CellRule::kDate>(bytes, numeric, two_decimals, neighbour);
+    case CellRule::kWidened:
+      return Decide<CellRule::kWidened>(bytes, numeric, two_decimals, neighbour);
   }
   return {};
 }
@@ -91,14 +95,17 @@ TEST(ShortFieldCellValueTest, GivesWhatTheGeneralPathGives) {
       for (const bool numeric : {true, false}) {
         const std::optional<std::string> general =
             numeric ? GeneralNumericCell(bytes, rule) : GeneralTextCell(bytes, rule);
-        for (const char neighbour : {'0', ' ', '.', '\0'}) {
-          const Decision fast = Decide(bytes, rule, numeric, neighbour);
-          if (!fast.decided) continue;
-          ++decided[numeric];
-          ASSERT_EQ(general, fast.value)
-              << (numeric ? "numeric" : "text") << " field \"" << bytes << "\" ("
-              << bytes.size() << " bytes), rule " << static_cast<int>(rule) << ", neighbours '"
-              << neighbour << "'";
+        for (const bool two_decimals : {false, true}) {
+          for (const char neighbour : {'0', ' ', '.', '\0'}) {
+            const Decision fast = Decide(bytes, rule, numeric, two_decimals, neighbour);
+            if (!fast.decided) continue;
+            ++decided[numeric];
+            ASSERT_EQ(general, fast.value)
+                << (numeric ? "numeric" : "text") << " field \"" << bytes << "\" ("
+                << bytes.size() << " bytes), rule " << static_cast<int>(rule)
+                << (two_decimals ? ", two decimals" : "") << ", neighbours '" << neighbour
+                << "'";
+          }
         }
       }
     }
@@ -136,12 +143,14 @@ TEST(ShortFieldCellValueTest, DecidesTheUsualFormsAndLeavesTheRest) {
       {" 7", CellRule::kWidened, true, false, std::nullopt},
       {"1234.50     ", CellRule::kPlain, true, false, std::nullopt},
       {"  1000000000", CellRule::kPlain, true, false, std::nullopt},
+      {"       12.5", CellRule::kPlain, true, false, std::nullopt},
       {"20120315", CellRule::kDate, false, false, std::nullopt},
       {"A&B", CellRule::kPlain, false, false, std::nullopt},
       {"12\t", CellRule::kPlain, false, false, std::nullopt},
   };
   for (const auto& c : kCases) {
-    const Decision fast = Decide(c.field, c.rule, c.numeric, '7');
+    const bool two_decimals = std::string_view(c.field).find('.') != std::string_view::npos;
+    const Decision fast = Decide(c.field, c.rule, c.numeric, two_decimals, '7');
     EXPECT_EQ(c.decided, fast.decided) << c.field;
     if (c.decided) {
       EXPECT_EQ(c.value, fast.value) << c.field;

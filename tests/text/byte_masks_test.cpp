@@ -28,6 +28,18 @@ TEST(ByteMasksTest, AgreeWithBytewiseComparisonsForEveryByteAndPosition) {
         ASSERT_EQ(value < n, (PortableMaskBelow(bytes, n) >> position) & 1) << position << " " << value;
       }
       ASSERT_EQ(PortableMaskDigits(bytes), MaskDigits(bytes)) << position << " " << value;
+      SixteenBytes lows, spans;  // a range of its own for each place
+      for (int i = 0; i < 16; ++i) {
+        lows.bytes[i] = static_cast<unsigned char>(random());
+        spans.bytes[i] = static_cast<unsigned char>(random() % (256 - lows.bytes[i]));
+      }
+      lows.bytes[position] = '.';
+      spans.bytes[position] = static_cast<unsigned char>(position % 3);
+      ASSERT_EQ(PortableMaskWithin(bytes, lows, spans), MaskWithin(bytes, lows, spans))
+          << position << " " << value;
+      ASSERT_EQ(value >= '.' && value <= '.' + position % 3,
+                (PortableMaskWithin(bytes, lows, spans) >> position) & 1)
+          << position << " " << value;
       ASSERT_EQ(value >= '0' && value <= '9', (PortableMaskDigits(bytes) >> position) & 1)
           << position << " " << value;
     }
