@@ -1,10 +1,13 @@
 #include "declaration/row_numbers.h"
 
+#include <cstdint>
 #include <new>
 #include <string>
 
 #include "dbf/dbf_file.h"
 #include "declaration/cell_value_from_field.h"
+#include "declaration/short_field_cell_value.h"
+#include "text/byte_masks.h"
 #include "text/number_text.h"
 #include "text/plain_decimal.h"
 
@@ -21,6 +24,19 @@ int32_t GeneralRowNumber(TDbf_File& table, int32_t np, int32_t r, std::string* t
   return TruncateToInt32(number);
 }
 
+// True when the |width| bytes at |field| (at most kShortFieldWidth, with
+// kShortFieldReadable bytes readable from |field|) are blanks, then the
+// digits of |text| up to the field's end: a field that the general reading
+// takes as the number of the text.
+bool HoldsDigitsOf(const char* field, uint32_t width, const RowNumberText& text) {
+  const uint32_t digits = text.size - 2u;  // the text ends with the quote and bracket
+  if (digits > width) return false;
+  const uint32_t begin = width - digits;
+  const uint32_t written = LowBits(width) & ~MaskEqual(LoadSixteen(field), ' ');
+  const uint32_t same = MaskSame(LoadSixteen(field + begin), LoadSixteen(text.bytes));
+  return written == LowBits(width) - LowBits(begin) && (same & LowBits(digits)) == LowBits(digits);
+}
+
 }  // namespace
 
 RowNumbers::RowNumbers(TDbf_File& table)
@@ -29,18 +45,31 @@ RowNumbers::RowNumbers(TDbf_File& table)
   const int32_t np = table.FindField("NP");
   const bool numeric = np >= 0 && table.IsNumericField(np);
   const TDbf_File::ColumnBytes column = numeric ? table.Column(np) : TDbf_File::ColumnBytes{};
+  const int32_t short_records = column.size <= kShortFieldWidth
+                                    ? column.RecordsWithBytesAfter(kShortFieldReadable)
+                                    : 0;
+  const auto width = static_cast<uint32_t>(column.size);
   std::string text;
   for (int32_t r = 0; r < table.RecordCount(); ++r) {
+    RecordRow& row = *new (Rows() + r) RecordRow;
+    // Rows are usually numbered one after another: the text of the next
+    // number is the last one's advanced, and a field that holds its digits
+    // is read without a reading of its own.
+    if (r > 0 && r < short_records && Rows()[r - 1].number >= 0 &&
+        Rows()[r - 1].number < INT32_MAX) {
+      row.text = Rows()[r - 1].text;
+      if (AdvanceRowNumberText(&row.text) && HoldsDigitsOf(column.Field(r).data(), width, row.text)) {
+        row.number = Rows()[r - 1].number + 1;
+        continue;
+      }
+    }
     // A row number of the plain form is read as it stands (ReadPlainInteger
     // gives what the general reading gives); any other form, a record that
     // needs the record buffer, and a field that is missing or not numeric
     // take the general reading.
-    RecordRow& row = *new (Rows() + r) RecordRow;
     if (!(r < column.records && ReadPlainInteger(column.Field(r), &row.number))) {
       row.number = GeneralRowNumber(table, np, r, &text);
     }
-    // Rows are usually numbered one after another: the text of the next
-    // number is the last one's advanced.
     const bool next = r > 0 && row.number >= 1 && Rows()[r - 1].number == row.number - 1;
     if (next) row.text = Rows()[r - 1].text;
     if (!(next && AdvanceRowNumberText(&row.text))) row.text = MakeRowNumberText(row.number);

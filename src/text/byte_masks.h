@@ -45,6 +45,13 @@ inline uint32_t PortableMaskBelow(const SixteenBytes& s, unsigned char n) {
   return mask;
 }
 
+// Bytes of |s| equal to the byte of |t| in the same place.
+inline uint32_t PortableMaskSame(const SixteenBytes& s, const SixteenBytes& t) {
+  uint32_t mask = 0;
+  for (int i = 0; i < 16; ++i) mask |= uint32_t{s.bytes[i] == t.bytes[i]} << i;
+  return mask;
+}
+
 // Bytes '0' to '9'.
 inline uint32_t PortableMaskDigits(const SixteenBytes& s) {
   uint32_t mask = 0;
@@ -73,6 +80,10 @@ inline __m128i Vector(const SixteenBytes& s) {
 inline uint32_t MaskEqual(const SixteenBytes& s, unsigned char byte) {
   const __m128i equal = _mm_cmpeq_epi8(Vector(s), _mm_set1_epi8(static_cast<char>(byte)));
   return static_cast<uint32_t>(_mm_movemask_epi8(equal));
+}
+
+inline uint32_t MaskSame(const SixteenBytes& s, const SixteenBytes& t) {
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Vector(s), Vector(t))));
 }
 
 inline uint32_t MaskBelow(const SixteenBytes& s, unsigned char n) {
@@ -106,6 +117,7 @@ inline uint32_t MaskWithin(const SixteenBytes& s, const SixteenBytes& lows,
 }
 inline uint32_t MaskEqual(const SixteenBytes& s, unsigned char byte) { return PortableMaskEqual(s, byte); }
 inline uint32_t MaskBelow(const SixteenBytes& s, unsigned char n) { return PortableMaskBelow(s, n); }
+inline uint32_t MaskSame(const SixteenBytes& s, const SixteenBytes& t) { return PortableMaskSame(s, t); }
 inline uint32_t MaskDigits(const SixteenBytes& s) { return PortableMaskDigits(s); }
 
 #endif

@@ -28,6 +28,10 @@ TEST(ByteMasksTest, AgreeWithBytewiseComparisonsForEveryByteAndPosition) {
         ASSERT_EQ(value < n, (PortableMaskBelow(bytes, n) >> position) & 1) << position << " " << value;
       }
       ASSERT_EQ(PortableMaskDigits(bytes), MaskDigits(bytes)) << position << " " << value;
+      SixteenBytes other = bytes;
+      other.bytes[(position + 5) % 16] ^= 1;
+      ASSERT_EQ(PortableMaskSame(bytes, other), MaskSame(bytes, other)) << position << " " << value;
+      ASSERT_EQ(0xFFFFu & ~(1u << ((position + 5) % 16)), MaskSame(bytes, other)) << position;
       SixteenBytes lows, spans;  // a range of its own for each place
       for (int i = 0; i < 16; ++i) {
         lows.bytes[i] = static_cast<unsigned char>(random());
