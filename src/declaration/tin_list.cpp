@@ -19,8 +19,8 @@ constexpr uint64_t kLastSalt = 0xE7037ED1A0B428DBull;
 constexpr uint64_t kMiddleSalt = 0x8EBC6AF09C88C6E3ull;
 constexpr uint64_t kSizeSalt = 0x589965CC75374CC3ull;
 
-
-// |word| with each byte folded (FoldCase), byte by byte.
+// |word| with each byte folded (FoldCase), byte by byte. Out of line, as
+// it is seldom needed and would take registers from its callers.
 [[gnu::noinline]] uint64_t FoldedBytes(uint64_t word) {
   uint64_t folded = 0;
   for (int shift = 0; shift < 64; shift += 8) {
@@ -79,7 +79,7 @@ uint64_t ShortWord(const char* p, std::size_t size) {
 }
 
 // A hash of the folded bytes: equal ignoring case, equal hash. For eight to
-// sixteen digits it is Hash(first word, last word, size).
+// sixteen digits it is Hash(first word, last word, SizeRest(size)).
 uint64_t FoldedHash(std::string_view text) {
   const char* p = text.data();
   const std::size_t size = text.size();
@@ -183,6 +183,8 @@ void TinList::Record(std::size_t size, uint32_t* slot, uint32_t tag) {
   *slot = tag | static_cast<uint32_t>(count);
 }
 
+// AddAny and AddHashed stay out of line, so that Add, inlined where it is
+// called, is small.
 [[gnu::noinline]] bool TinList::AddAny(std::string_view tin) { return AddHashed(tin, FoldedHash(tin)); }
 
 [[gnu::noinline]] bool TinList::AddHashed(std::string_view tin, uint64_t hash) {
@@ -195,7 +197,7 @@ void TinList::Record(std::size_t size, uint32_t* slot, uint32_t tag) {
   return true;
 }
 
-[[gnu::noinline]] bool TinList::Add(std::string_view tin) {
+bool TinList::Add(std::string_view tin) {
   // The usual entry, met first, is added here without a call: eight to
   // sixteen bytes below '@' (digits), which fold to themselves.
   const std::size_t size = tin.size();

@@ -41,8 +41,8 @@ class TinList {
   uint32_t* SlotFor(std::string_view tin, uint64_t hash) const;
   void Rehash(std::size_t slot_count);
   void UpdateRoom();  // sets room_ to what the blocks hold
-  // Add for any text, out of line: Add itself handles the usual ones
-  // while the blocks have room.
+  // Add for any text: Add itself handles the usual ones while the blocks
+  // have room, and leaves the others, and a slot whose tag agrees, to these.
   bool AddAny(std::string_view tin);
   bool AddHashed(std::string_view tin, uint64_t hash);  // |hash|: FoldedHash(tin)
   // Records the entry of |size| bytes just written after values_size_, held
