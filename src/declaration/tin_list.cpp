@@ -1,5 +1,7 @@
 #include "declaration/tin_list.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "text/byte_words.h"
@@ -8,10 +10,18 @@
 namespace zelvor {
 namespace {
 
-// |word| with each byte folded (FoldCase). A word of bytes below 'A' (a
-// taxpayer number's digits) folds to itself.
-uint64_t FoldedWord(uint64_t word) {
-  if (!AnyByteAbove(word, 'A' - 1)) return word;
+// The longest text that its first and last eight bytes hold whole.
+constexpr std::size_t kWholeInEndsBytes = 16;
+
+// Random odd constants, one per place a word enters the hash.
+constexpr uint64_t kFirstSalt = 0xA0761D6478BD642Full;
+constexpr uint64_t kLastSalt = 0xE7037ED1A0B428DBull;
+constexpr uint64_t kMiddleSalt = 0x8EBC6AF09C88C6E3ull;
+constexpr uint64_t kSizeSalt = 0x589965CC75374CC3ull;
+
+// |word| with each byte folded (FoldCase), byte by byte. Out of line, as
+// it is seldom needed and would take registers from its callers.
+[[gnu::noinline]] uint64_t FoldedBytes(uint64_t word) {
   uint64_t folded = 0;
   for (int shift = 0; shift < 64; shift += 8) {
     const auto byte = static_cast<char>(word >> shift);
@@ -20,38 +30,89 @@ uint64_t FoldedWord(uint64_t word) {
   return folded;
 }
 
-uint64_t Mix(uint64_t hash, uint64_t word) {
-  hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-  return hash ^ (hash >> 29);
+// |word| with each byte folded (FoldCase). Bytes below '@' (a taxpayer
+// number's digits) fold to themselves; the capitals A-Z and 0xC0-0xDF
+// (А-Я) gain 0x20, all eight bytes at once; a word with a byte from 0x80
+// to 0xBF, where the other capitals lie, is folded byte by byte.
+uint64_t FoldedWord(uint64_t word) {
+  if ((word & EachByte(0xC0)) == 0) return word;
+  constexpr uint64_t kTop = EachByte(0x80);
+  // In each byte, bit 7 of |word << n| is bit 7 - n of |word|.
+  if ((word & ~(word << 1) & kTop) != 0) return FoldedBytes(word);
+  const uint64_t low = word & EachByte(0x7F);  // adding below 0x80 carries into no other byte
+  const uint64_t latin = (low + EachByte(0x80 - 'A')) & ~(low + EachByte(0x80 - 'Z' - 1)) & ~word & kTop;
+  const uint64_t cyrillic = word & (word << 1) & ~(word << 2) & kTop;
+  return word | (latin | cyrillic) >> 2;
 }
 
-// A hash of the folded bytes taken a word at a time: equal ignoring case,
-// equal hash. A text of eight bytes or more is read as whole words, the
-// last one ending with the text (it may overlap the one before).
-std::size_t FoldedHash(std::string_view text) {
-  uint64_t hash = 14695981039346656037ull ^ text.size();
+// The two halves of the 128-bit product, xored: every bit of either factor
+// reaches every bit of the result.
+uint64_t MixedProduct(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+// The hash of a text whose folded first and last eight bytes are |first|
+// and |last|; |rest| stands for its size and the words between.
+uint64_t Hash(uint64_t first, uint64_t last, uint64_t rest) {
+  return MixedProduct(first ^ kFirstSalt, last ^ kLastSalt ^ rest);
+}
+
+// A text's size spread over all the bytes of a word, where no difference
+// in one byte of |last| can undo it.
+uint64_t SizeRest(std::size_t size) { return size * kSizeSalt; }
+
+uint64_t LoadHalfWord(const char* p) {
+  uint32_t half;
+  std::memcpy(&half, p, sizeof half);
+  if constexpr (std::endian::native == std::endian::big) half = __builtin_bswap32(half);
+  return half;
+}
+
+// The |size| (below eight) bytes at |p| as a word, |p|[0] in its lowest
+// byte, the rest zero. Reads no byte outside them.
+uint64_t ShortWord(const char* p, std::size_t size) {
+  if (size >= 4) return LoadHalfWord(p) | LoadHalfWord(p + size - 4) << (8 * (size - 4));
+  if (size == 0) return 0;
+  const auto byte = [p](std::size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+  return byte(0) | byte(size / 2) | byte(size - 1);  // the same byte may come twice
+}
+
+// A hash of the folded bytes: equal ignoring case, equal hash. For eight to
+// sixteen digits it is Hash(first word, last word, SizeRest(size)).
+uint64_t FoldedHash(std::string_view text) {
   const char* p = text.data();
   const std::size_t size = text.size();
   if (size < 8) {
-    uint64_t word = 0;
-    for (std::size_t i = 0; i < size; ++i) word |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-    return static_cast<std::size_t>(Mix(hash, FoldedWord(word)));
+    const uint64_t word = FoldedWord(ShortWord(p, size));
+    return Hash(word, word, SizeRest(size));
   }
-  for (std::size_t at = 0; at + 8 < size; at += 8) hash = Mix(hash, FoldedWord(LoadWord(p + at)));
-  return static_cast<std::size_t>(Mix(hash, FoldedWord(LoadWord(p + size - 8))));
+  uint64_t rest = SizeRest(size);
+  for (std::size_t at = 8; at + 8 < size; at += 8) {  // the words between the first and the last
+    rest = MixedProduct(rest ^ FoldedWord(LoadWord(p + at)), kMiddleSalt);
+  }
+  return Hash(FoldedWord(LoadWord(p)), FoldedWord(LoadWord(p + size - 8)), rest);
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  if (a == b) return true;  // the usual case: the same digits
+  const std::size_t size = a.size();
+  if (size >= 8 && size <= kWholeInEndsBytes) {
+    return FoldedWord(LoadWord(a.data())) == FoldedWord(LoadWord(b.data())) &&
+           FoldedWord(LoadWord(a.data() + size - 8)) == FoldedWord(LoadWord(b.data() + size - 8));
+  }
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   }
   return true;
 }
 
-// A taxpayer number of ten digits.
-constexpr std::size_t kTypicalEntryBytes = 10;
+// Copies |bytes| to |block| after its first |used| bytes, growing it when
+// they do not fit.
+void CopyGrowing(LargeBlock& block, std::size_t used, std::string_view bytes) {
+  if (block.size() - used < bytes.size()) block = Grown(block, used, used + bytes.size());
+  if (!bytes.empty()) std::memcpy(block.data() + used, bytes.data(), bytes.size());
+}
 
 uint32_t* Slots(const LargeBlock& block) { return reinterpret_cast<uint32_t*>(block.data()); }
 
@@ -68,11 +129,17 @@ std::string_view TinList::At(std::size_t index) const {
   return {values_.data() + start, Offset(index + 1) - start};
 }
 
-uint32_t* TinList::SlotFor(std::string_view tin, std::size_t hash) const {
-  const std::size_t mask = slot_count_ - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+// The tag comes from the hash's high half; the slot's place from its low
+// bits, below the slot count.
+uint32_t TinList::TagOf(uint64_t hash) const { return static_cast<uint32_t>(hash >> 32) & ~IndexMask(); }
+
+uint32_t* TinList::SlotFor(std::string_view tin, uint64_t hash) const {
+  const uint32_t index_mask = IndexMask();
+  const uint32_t tag = TagOf(hash);
+  for (std::size_t i = hash & (slot_count_ - 1);; i = (i + 1) & (slot_count_ - 1)) {
     uint32_t* slot = Slots(slots_) + i;
-    if (*slot == 0 || EqualIgnoringCase(At(*slot - 1), tin)) return slot;
+    if (*slot == 0) return slot;
+    if ((*slot & ~index_mask) == tag && EqualIgnoringCase(At((*slot & index_mask) - 1), tin)) return slot;
   }
 }
 
@@ -80,7 +147,10 @@ void TinList::Rehash(std::size_t slot_count) {
   slots_ = LargeBlock(slot_count * sizeof(uint32_t));  // all empty
   slot_count_ = slot_count;
   for (std::size_t i = 0; i < count_; ++i) {
-    *SlotFor(At(i), FoldedHash(At(i))) = static_cast<uint32_t>(i + 1);
+    const uint64_t hash = FoldedHash(At(i));
+    std::size_t place = hash & (slot_count_ - 1);
+    while (Slots(slots_)[place] != 0) place = (place + 1) & (slot_count_ - 1);  // the entries differ
+    Slots(slots_)[place] = TagOf(hash) | static_cast<uint32_t>(i + 1);
   }
 }
 
@@ -93,26 +163,62 @@ void TinList::Reserve(std::size_t count) {
   }
   const std::size_t ends_needed = wanted * sizeof(std::size_t);
   if (ends_needed > ends_.size()) ends_ = Grown(ends_, count_ * sizeof(std::size_t), ends_needed);
-  // Room for entries of a typical length, so that the entries' block does
-  // not grow through many smaller ones.
-  const std::size_t values_needed = values_size_ + count * kTypicalEntryBytes;
+  const std::size_t values_needed = values_size_ + count * kWholeInEndsBytes;
   if (values_needed > values_.size()) values_ = Grown(values_, values_size_, values_needed);
+  UpdateRoom();
+}
+
+void TinList::UpdateRoom() {
+  const std::size_t values_room = count_ + (values_.size() - values_size_) / kWholeInEndsBytes;
+  room_ = std::min({slot_count_ / 2, ends_.size() / sizeof(std::size_t), values_room});
+}
+
+void TinList::Record(std::size_t size, uint32_t* slot, uint32_t tag) {
+  // Members read before the stores below, which might alias them.
+  const std::size_t end = values_size_ + size;
+  const std::size_t count = count_ + 1;
+  std::memcpy(ends_.data() + (count - 1) * sizeof end, &end, sizeof end);
+  values_size_ = end;
+  count_ = count;
+  *slot = tag | static_cast<uint32_t>(count);
+}
+
+// AddAny and AddHashed stay out of line, so that Add, inlined where it is
+// called, is small.
+[[gnu::noinline]] bool TinList::AddAny(std::string_view tin) { return AddHashed(tin, FoldedHash(tin)); }
+
+[[gnu::noinline]] bool TinList::AddHashed(std::string_view tin, uint64_t hash) {
+  if (count_ >= room_) Reserve(1);
+  uint32_t* slot = SlotFor(tin, hash);
+  if (*slot != 0) return false;
+  CopyGrowing(values_, values_size_, tin);
+  Record(tin.size(), slot, TagOf(hash));
+  UpdateRoom();  // the entry may be longer than sixteen bytes, or the block grown
+  return true;
 }
 
 bool TinList::Add(std::string_view tin) {
-  if (2 * (count_ + 1) > slot_count_ || (count_ + 1) * sizeof(std::size_t) > ends_.size()) {
-    Reserve(1);
+  // The usual entry, met first, is added here without a call: eight to
+  // sixteen bytes below '@' (digits), which fold to themselves.
+  const std::size_t size = tin.size();
+  if (size < 8 || size > kWholeInEndsBytes || count_ >= room_) return AddAny(tin);
+  const char* p = tin.data();
+  const uint64_t first = LoadWord(p);
+  const uint64_t last = LoadWord(p + size - 8);
+  if (((first | last) & EachByte(0xC0)) != 0) return AddAny(tin);
+  const uint64_t hash = Hash(first, last, SizeRest(size));
+  const uint32_t tag = TagOf(hash);
+  const std::size_t place_mask = slot_count_ - 1;
+  uint32_t* const slots = Slots(slots_);
+  std::size_t place = hash & place_mask;
+  for (; slots[place] != 0; place = (place + 1) & place_mask) {
+    if ((slots[place] ^ tag) <= place_mask) return AddHashed(tin, hash);  // the same tag: perhaps an equal entry
   }
-  uint32_t* slot = SlotFor(tin, FoldedHash(tin));
-  if (*slot != 0) return false;
-  if (values_size_ + tin.size() > values_.size()) {
-    values_ = Grown(values_, values_size_, values_size_ + tin.size());
-  }
-  if (!tin.empty()) std::memcpy(values_.data() + values_size_, tin.data(), tin.size());
-  values_size_ += tin.size();
-  std::memcpy(ends_.data() + count_ * sizeof values_size_, &values_size_, sizeof values_size_);
-  ++count_;
-  *slot = static_cast<uint32_t>(count_);
+  // Two words that may overlap, as they were read.
+  char* to = values_.data() + values_size_;
+  std::memcpy(to, p, 8);
+  std::memcpy(to + size - 8, p + size - 8, 8);
+  Record(size, slots + place, tag);
   return true;
 }
 

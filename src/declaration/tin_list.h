@@ -18,7 +18,7 @@ class TinList {
   // same whatever the number of entries.
   bool Add(std::string_view tin);
 
-  // Makes room for |count| entries (of ten bytes or so), so that adding
+  // Makes room for |count| entries (of up to sixteen bytes), so that adding
   // them moves nothing.
   void Reserve(std::size_t count);
 
@@ -30,12 +30,28 @@ class TinList {
 
  private:
   std::size_t Offset(std::size_t index) const;  // where entry |index| starts
+  // The bits of a slot that hold an entry's index plus 1; the others hold
+  // its tag.
+  uint32_t IndexMask() const { return static_cast<uint32_t>(slot_count_ - 1); }
+  // The bits of an entry's hash kept beside its index: a slot whose tag
+  // differs holds another entry, known without reading it.
+  uint32_t TagOf(uint64_t hash) const;
   // The slot that holds an entry equal to |tin| ignoring case, or the empty
   // slot where it belongs.
-  uint32_t* SlotFor(std::string_view tin, std::size_t hash) const;
+  uint32_t* SlotFor(std::string_view tin, uint64_t hash) const;
   void Rehash(std::size_t slot_count);
+  void UpdateRoom();  // sets room_ to what the blocks hold
+  // Add for any text: Add itself handles the usual ones while the blocks
+  // have room, and leaves the others, and a slot whose tag agrees, to these.
+  bool AddAny(std::string_view tin);
+  bool AddHashed(std::string_view tin, uint64_t hash);  // |hash|: FoldedHash(tin)
+  // Records the entry of |size| bytes just written after values_size_, held
+  // by |slot|, which gets |tag|.
+  void Record(std::size_t size, uint32_t* slot, uint32_t tag);
 
-  // Open addressing: a slot holds an entry's index plus 1, or 0 when empty.
+  // Open addressing: a slot holds an entry's tag and its index plus 1, or 0
+  // when empty. An entry's index is below half the slot count, so it fits
+  // the slot's low bits (IndexMask) and the tag takes the high ones.
   // Everything lives in a few large blocks, so a hundred thousand entries
   // cost a few page faults rather than one allocation each.
   LargeBlock values_;  // the entries one after another
@@ -44,6 +60,8 @@ class TinList {
   LargeBlock slots_;  // uint32_t each; their count is a power of two
   std::size_t slot_count_ = 0;
   std::size_t count_ = 0;
+  // Below room_, an entry of up to sixteen bytes fits every block.
+  std::size_t room_ = 0;
 };
 
 }  // namespace zelvor

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+#include "text/case_fold.h"
 
 namespace zelvor {
 namespace {
@@ -41,6 +45,87 @@ TEST(TinListTest, FindsEachOfManyEntries) {
   for (int i = 0; i < 20000; i += 7) EXPECT_FALSE(list.Add("n" + std::to_string(i))) << i;
   EXPECT_EQ(20000, list.Count());
   EXPECT_EQ("N12345", list.At(12345));
+}
+
+// What TinList keeps, worked out plainly: a text is new when its folded
+// form was not met before.
+class ReferenceList {
+ public:
+  bool Add(const std::string& tin) {
+    std::string folded;
+    FoldCase(tin, &folded);
+    if (!folded_.insert(folded).second) return false;
+    kept_.push_back(tin);
+    return true;
+  }
+  const std::vector<std::string>& kept() const { return kept_; }
+
+ private:
+  std::unordered_set<std::string> folded_;
+  std::vector<std::string> kept_;
+};
+
+std::vector<std::string> Entries(const TinList& list) {
+  std::vector<std::string> entries;
+  for (int32_t i = 0; i < list.Count(); ++i) entries.emplace_back(list.At(i));
+  return entries;
+}
+
+TEST(TinListTest, TellsApartHundredsOfThousandsOfNumbers) {
+  // Distinct ten-digit numbers, added twice: so many that some differing
+  // ones share a slot's tag and are told apart by their bytes.
+  constexpr int64_t kCount = 300000;
+  const auto number = [](int64_t i) { return std::to_string(1000000000 + i * 2654435761 % 9000000000); };
+  TinList list;
+  for (int64_t i = 0; i < kCount; ++i) ASSERT_TRUE(list.Add(number(i))) << i;
+  for (int64_t i = 0; i < kCount; ++i) ASSERT_FALSE(list.Add(number(i))) << i;
+  ASSERT_EQ(kCount, list.Count());
+  for (int64_t i = 0; i < kCount; i += 997) EXPECT_EQ(number(i), list.At(i)) << i;
+}
+
+TEST(TinListTest, FoldsEveryByteAtEveryLength) {
+  // Each of the 256 bytes in a field of digits, at the start, inside and at
+  // the end of texts shorter than, as long as and longer than the words
+  // read at once; then again, in reverse order, so that each capital meets
+  // its small letter and the reverse.
+  for (const std::size_t length : {1, 3, 7, 8, 9, 12, 15, 16, 17, 24}) {
+    for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      TinList list;
+      ReferenceList reference;
+      std::vector<std::string> texts;
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(length, '7');
+        text[at] = static_cast<char>(byte);
+        texts.push_back(text);
+      }
+      for (const std::string& text : texts) {
+        EXPECT_EQ(reference.Add(text), list.Add(text)) << length << " " << at << " " << text;
+      }
+      for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
+        EXPECT_EQ(reference.Add(*text), list.Add(*text)) << length << " " << at << " " << *text;
+      }
+      EXPECT_EQ(reference.kept(), Entries(list)) << length << " " << at;
+    }
+  }
+}
+
+TEST(TinListTest, AgreesWithFoldedTextsOnManyRandomOnes) {
+  // Texts of 0 to 20 bytes: half of them digits from a short alphabet, so
+  // that numbers come again; the others mix capitals, small letters and
+  // bytes next to them. Without Reserve the list grows through many slot
+  // counts.
+  const std::string digits = "01";
+  const std::string mixed = std::string("09aAzZ@[`{\xC0\xE0\xDF\xFF\xA8\xB8\xB2\xB3\x80\x90 ") + '\0';
+  std::mt19937_64 random(12);
+  TinList list;
+  ReferenceList reference;
+  for (int i = 0; i < 60000; ++i) {
+    const std::string& alphabet = random() % 2 ? digits : mixed;
+    std::string text(random() % 21, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    ASSERT_EQ(reference.Add(text), list.Add(text)) << i << " " << text;
+  }
+  EXPECT_EQ(reference.kept(), Entries(list));
 }
 
 }  // namespace
