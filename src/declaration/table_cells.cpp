@@ -95,10 +95,11 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
         kNumeric ? fields.NumericValue(field, &value) : fields.TextValue(field, &value);
     if (cell == FieldCell::kOtherForm) break;
     if (cell == FieldCell::kNoCell) continue;
-    if (kTaxpayers) tin_list->Add(value);
+    if (kTaxpayers) tin_list->Queue(value);  // |value| lies in the table or is a constant
     out = lines.WriteShortLine(out, row->text, value.data(), value.size());
     ++written;
   }
+  if (kTaxpayers) tin_list->AddQueued();
   work_list.EndUnindexedLines(out, written);
   return r;
 }

@@ -222,4 +222,26 @@ bool TinList::Add(std::string_view tin) {
   return true;
 }
 
+void TinList::FetchSlotOf(std::string_view tin) const {
+  // As Add finds the slot of a usual entry; the slots of others are not
+  // fetched.
+  const std::size_t size = tin.size();
+  if (size < 8 || size > kWholeInEndsBytes || slot_count_ == 0) return;
+  const uint64_t first = LoadWord(tin.data());
+  const uint64_t last = LoadWord(tin.data() + size - 8);
+  if (((first | last) & EachByte(0xC0)) != 0) return;
+  const uint64_t hash = Hash(first, last, SizeRest(size));
+  __builtin_prefetch(Slots(slots_) + (hash & (slot_count_ - 1)));
+}
+
+void TinList::Queue(std::string_view tin) {
+  FetchSlotOf(tin);
+  if (queued_ - queue_added_ == kQueueLength) Add(queue_[queue_added_++ % kQueueLength]);
+  queue_[queued_++ % kQueueLength] = tin;
+}
+
+void TinList::AddQueued() {
+  while (queue_added_ < queued_) Add(queue_[queue_added_++ % kQueueLength]);
+}
+
 }  // namespace zelvor
