@@ -154,19 +154,23 @@ std::string CompareShortFields(std::string_view bytes, const std::optional<std::
                                      std::string_view* value) { return read(field, value); },
                            bytes, kRule, expected);
   };
-  for (const bool two_decimals : {false, true}) {
-    const ShortFields<kRule> fields(bytes.size(), two_decimals);
-    std::string problem = check("ShortFields::NumericValue",
-                                [&](const char* f, std::string_view* v) {
-                                  return fields.NumericValue(f, v);
-                                },
-                                numeric);
-    if (!problem.empty()) return problem;
+  const ShortFields<kRule> fields(bytes.size());
+  std::string problem = check("ShortFields::WholeNumberValue",
+                              [&](const char* f, std::string_view* v) {
+                                return fields.WholeNumberValue(f, v);
+                              },
+                              numeric);
+  if (problem.empty() && bytes.size() >= 4) {
+    problem = check("ShortFields::TwoDecimalValue",
+                    [&](const char* f, std::string_view* v) { return fields.TwoDecimalValue(f, v); },
+                    numeric);
+  }
+  if (problem.empty()) {
     problem = check("ShortFields::TextValue",
                     [&](const char* f, std::string_view* v) { return fields.TextValue(f, v); },
                     text);
-    if (!problem.empty()) return problem;
   }
+  if (!problem.empty()) return problem;
   return "";
 }
 

@@ -29,17 +29,22 @@ constexpr std::size_t kShortFieldReadable = 2 * kShortFieldWidth;
 template <CellRule kRule>
 class ShortFields {
  public:
-  // |two_decimals|: the column's numbers are written with two decimals (as
-  // its descriptor says), the form NumericValue then takes.
-  ShortFields(std::size_t width, bool two_decimals);
+  explicit ShortFields(std::size_t width);
 
   // NumericFieldCellValue for the field at |field|, deciding: blanks; and,
-  // right-aligned after blanks, a number of digits without a leading zero
-  // and, in a column of two decimals, a stop and two digits after it: whole
-  // (at most nine digits, with ".00" after them if any) or not. A number of
-  // the other form, a minus sign, a leading zero, trailing blanks and a
-  // one-character number in a widened column are left undecided.
-  FieldCell NumericValue(const char* field, std::string_view* value) const;
+  // right-aligned after blanks, at most nine digits without a leading zero
+  // (but for two digits in a widened column). A minus sign, a stop, trailing
+  // blanks and a one-character number in a widened column are left
+  // undecided.
+  FieldCell WholeNumberValue(const char* field, std::string_view* value) const;
+
+  // NumericFieldCellValue for the field at |field|, in a column whose
+  // numbers are written with two decimals (|width| at least four), deciding:
+  // blanks; and, right-aligned after blanks, digits without a leading zero,
+  // a stop and two digits, the number whole (at most nine digits before
+  // ".00") or not. A number without a stop is left undecided, as are the
+  // forms WholeNumberValue leaves.
+  FieldCell TwoDecimalValue(const char* field, std::string_view* value) const;
 
   // TextFieldCellValue for the field at |field|, deciding a field without a
   // byte below 0x20 and without '&', '<' and '>' in any column but a date
@@ -47,15 +52,13 @@ class ShortFields {
   FieldCell TextValue(const char* field, std::string_view* value) const;
 
  private:
-  // The bytes each place of a right-aligned number may hold: a digit ('0'
-  // and nine more), or in the place of the stop before two decimals the
-  // stop alone.
+  // The bytes each place of a right-aligned number with two decimals may
+  // hold: a digit ('0' and nine more), or in the place of the stop the stop
+  // alone.
   SixteenBytes lows_;
   SixteenBytes spans_;
   uint32_t width_;
-  uint32_t in_field_;            // one bit for each byte of the field
-  uint32_t integer_end_;         // where the integer digits end
-  uint32_t last_integer_digit_;  // the bit of the integer's last digit
+  uint32_t in_field_;  // one bit for each byte of the field
 };
 
 // Implementation details follow: the readings are inlined into each
@@ -78,20 +81,47 @@ inline std::string_view BlankValue() {
 }  // namespace short_fields
 
 template <CellRule kRule>
-ShortFields<kRule>::ShortFields(std::size_t width, bool two_decimals)
-    : width_(static_cast<uint32_t>(width)),
-      in_field_(LowBits(static_cast<uint32_t>(width))),
-      integer_end_(static_cast<uint32_t>(two_decimals && width >= 4 ? width - 3 : width)),
-      last_integer_digit_(integer_end_ > 0 ? uint32_t{1} << (integer_end_ - 1) : 0) {
+ShortFields<kRule>::ShortFields(std::size_t width)
+    : width_(static_cast<uint32_t>(width)), in_field_(LowBits(static_cast<uint32_t>(width))) {
   for (uint32_t i = 0; i < 16; ++i) {
-    const bool stop = i == integer_end_ && integer_end_ < width_;
+    const bool stop = i + 3 == width_;
     lows_.bytes[i] = stop ? '.' : '0';
     spans_.bytes[i] = stop ? 0 : 9;
   }
 }
 
 template <CellRule kRule>
-FieldCell ShortFields<kRule>::NumericValue(const char* field, std::string_view* value) const {
+FieldCell ShortFields<kRule>::WholeNumberValue(const char* field, std::string_view* value) const {
+  if (kRule == CellRule::kDate) return FieldCell::kNoCell;  // a numeric reading has no text
+  const SixteenBytes bytes = LoadSixteen(field);
+  const uint32_t written = in_field_ & ~MaskEqual(bytes, ' ');
+  if (written == 0) {
+    *value = short_fields::BlankValue<kRule>();
+    return FieldCell::kValue;
+  }
+  // Right-aligned digits: the written bytes run from the first one to the
+  // field's end, each a digit.
+  const uint32_t first_written = written & (0 - written);
+  if (written + first_written != in_field_ + 1) return FieldCell::kOtherForm;
+  if ((written & ~MaskDigits(bytes)) != 0) return FieldCell::kOtherForm;
+  const auto begin = static_cast<uint32_t>(std::countr_zero(written));
+  const uint32_t digits = width_ - begin;
+  if (digits > 1 && field[begin] == '0') {
+    // A benefit code of two digits, "01" to "09": its number widened is
+    // itself ("00" gives "01").
+    if (kRule != CellRule::kWidened || digits != 2) return FieldCell::kOtherForm;
+    *value = field[begin + 1] == '0' ? short_fields::BlankValue<kRule>()
+                                     : std::string_view(field + begin, 2);
+    return FieldCell::kValue;
+  }
+  if (digits > short_fields::kSafeIntegerDigits) return FieldCell::kOtherForm;
+  if (kRule == CellRule::kWidened && digits < 2) return FieldCell::kOtherForm;
+  *value = std::string_view(field + begin, digits);
+  return FieldCell::kValue;
+}
+
+template <CellRule kRule>
+FieldCell ShortFields<kRule>::TwoDecimalValue(const char* field, std::string_view* value) const {
   if (kRule == CellRule::kDate) return FieldCell::kNoCell;  // a numeric reading has no text
   const SixteenBytes bytes = LoadSixteen(field);
   const uint32_t written = in_field_ & ~MaskEqual(bytes, ' ');
@@ -105,13 +135,14 @@ FieldCell ShortFields<kRule>::NumericValue(const char* field, std::string_view* 
   const uint32_t first_written = written & (0 - written);
   if (written + first_written != in_field_ + 1) return FieldCell::kOtherForm;
   if ((written & ~MaskWithin(bytes, lows_, spans_)) != 0) return FieldCell::kOtherForm;
-  if (first_written > last_integer_digit_) return FieldCell::kOtherForm;
+  const uint32_t last_integer_digit = uint32_t{1} << (width_ - 4);
+  if (first_written > last_integer_digit) return FieldCell::kOtherForm;
   const auto begin = static_cast<uint32_t>(std::countr_zero(written));
-  if (first_written != last_integer_digit_ && field[begin] == '0') return FieldCell::kOtherForm;
-  const bool whole =
-      integer_end_ == width_ || (field[width_ - 2] == '0' && field[width_ - 1] == '0');
-  if (whole && integer_end_ - begin > short_fields::kSafeIntegerDigits) return FieldCell::kOtherForm;
-  const uint32_t end = whole ? integer_end_ : width_;
+  if (first_written != last_integer_digit && field[begin] == '0') return FieldCell::kOtherForm;
+  const uint32_t integer_end = width_ - 3;
+  const bool whole = field[width_ - 2] == '0' && field[width_ - 1] == '0';
+  if (whole && integer_end - begin > short_fields::kSafeIntegerDigits) return FieldCell::kOtherForm;
+  const uint32_t end = whole ? integer_end : width_;
   if (kRule == CellRule::kWidened && end - begin < 2) return FieldCell::kOtherForm;
   *value = std::string_view(field + begin, end - begin);
   return FieldCell::kValue;

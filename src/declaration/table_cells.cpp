@@ -76,13 +76,15 @@ class GeneralCells {
 // record whose field it leaves undecided, or |end|. The loop reads only
 // local copies: a line written through a char* may alias any memory, and
 // a value read from elsewhere would be read again for every line.
-template <bool kNumeric, CellRule kRule, bool kTaxpayers>
+// How a column's short fields are read (ShortFields).
+enum class ShortRead { kText, kWholeNumber, kTwoDecimals };
+
+template <ShortRead kRead, CellRule kRule, bool kTaxpayers>
 int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
                          const TDbf_File::ColumnBytes& column, const RowNumbers& rows,
-                         TinList* const tin_list, bool two_decimals, int32_t r,
-                         const int32_t end) {
+                         TinList* const tin_list, int32_t r, const int32_t end) {
   const CellLineWriter lines = line_writer;
-  const ShortFields<kRule> fields(column.size, two_decimals);
+  const ShortFields<kRule> fields(column.size);
   const std::size_t stride = column.stride;
   const char* field = column.first + std::size_t(r) * stride;
   const RecordRow* row = &rows[std::size_t(r)];
@@ -91,8 +93,10 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
   for (; r < end; ++r, ++row, field += stride) {
     if (row->number > kRowNumberLimit) continue;
     std::string_view value;
-    const FieldCell cell =
-        kNumeric ? fields.NumericValue(field, &value) : fields.TextValue(field, &value);
+    const FieldCell cell = kRead == ShortRead::kText ? fields.TextValue(field, &value)
+                           : kRead == ShortRead::kWholeNumber
+                               ? fields.WholeNumberValue(field, &value)
+                               : fields.TwoDecimalValue(field, &value);
     if (cell == FieldCell::kOtherForm) break;
     if (cell == FieldCell::kNoCell) continue;
     if (kTaxpayers) tin_list->Queue(value);  // |value| lies in the table or is a constant
@@ -103,6 +107,18 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
   work_list.EndUnindexedLines(out, written);
   return r;
 }
+
+using AppendShort = int32_t (*)(WorkList&, const CellLineWriter&, const TDbf_File::ColumnBytes&,
+                               const RowNumbers&, TinList*, int32_t, int32_t);
+
+// AppendShortCells for each rule, without and with a taxpayer list: entry
+// 2 * rule + (list given).
+template <ShortRead kRead>
+constexpr AppendShort kAppendShort[] = {
+    AppendShortCells<kRead, CellRule::kPlain, false>, AppendShortCells<kRead, CellRule::kPlain, true>,
+    AppendShortCells<kRead, CellRule::kDate, false>, AppendShortCells<kRead, CellRule::kDate, true>,
+    AppendShortCells<kRead, CellRule::kWidened, false>,
+    AppendShortCells<kRead, CellRule::kWidened, true>};
 
 // The cells of one column, appended record by record.
 class ColumnCells {
@@ -134,25 +150,16 @@ class ColumnCells {
   }
 
  private:
-  // AppendShortCells for this column's field type, rule and taxpayer list.
+  // AppendShortCells for this column's reading, rule and taxpayer list.
   int32_t AppendShortCells(int32_t r, int32_t end) {
-    using Append = int32_t (*)(WorkList&, const CellLineWriter&, const TDbf_File::ColumnBytes&,
-                               const RowNumbers&, TinList*, bool, int32_t, int32_t);
-    constexpr Append kAppend[2][3][2] = {
-        {{zelvor::AppendShortCells<false, CellRule::kPlain, false>,
-          zelvor::AppendShortCells<false, CellRule::kPlain, true>},
-         {zelvor::AppendShortCells<false, CellRule::kDate, false>,
-          zelvor::AppendShortCells<false, CellRule::kDate, true>},
-         {zelvor::AppendShortCells<false, CellRule::kWidened, false>,
-          zelvor::AppendShortCells<false, CellRule::kWidened, true>}},
-        {{zelvor::AppendShortCells<true, CellRule::kPlain, false>,
-          zelvor::AppendShortCells<true, CellRule::kPlain, true>},
-         {zelvor::AppendShortCells<true, CellRule::kDate, false>,
-          zelvor::AppendShortCells<true, CellRule::kDate, true>},
-         {zelvor::AppendShortCells<true, CellRule::kWidened, false>,
-          zelvor::AppendShortCells<true, CellRule::kWidened, true>}}};
-    const Append append = kAppend[numeric_][static_cast<int>(rule_)][tin_list_ != nullptr];
-    return append(work_list_, lines_, column_, rows_, tin_list_, two_decimals_, r, end);
+    const ShortRead read = !numeric_ ? ShortRead::kText
+                           : two_decimals_ && column_.size >= 4 ? ShortRead::kTwoDecimals
+                                                                : ShortRead::kWholeNumber;
+    const std::size_t kind = 2 * static_cast<std::size_t>(rule_) + (tin_list_ != nullptr);
+    const AppendShort append = read == ShortRead::kText          ? kAppendShort<ShortRead::kText>[kind]
+                               : read == ShortRead::kWholeNumber ? kAppendShort<ShortRead::kWholeNumber>[kind]
+                                                                 : kAppendShort<ShortRead::kTwoDecimals>[kind];
+    return append(work_list_, lines_, column_, rows_, tin_list_, r, end);
   }
 
   // Appends the cell of record |r|: its value read straight from the

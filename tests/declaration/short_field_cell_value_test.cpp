@@ -39,13 +39,17 @@ struct Decision {
   std::optional<std::string> value;
 };
 
+// The readings of ShortFields.
+enum class Read { kText, kWholeNumber, kTwoDecimals };
+
 template <CellRule kRule>
-Decision Decide(std::string_view bytes, bool numeric, bool two_decimals, char neighbour) {
+Decision Decide(std::string_view bytes, Read read, char neighbour) {
   const Record record(bytes, neighbour);
-  const ShortFields<kRule> fields(bytes.size(), two_decimals);
+  const ShortFields<kRule> fields(bytes.size());
   std::string_view value;
-  const FieldCell cell = numeric ? fields.NumericValue(record.field(), &value)
-                                 : fields.TextValue(record.field(), &value);
+  const FieldCell cell = read == Read::kText          ? fields.TextValue(record.field(), &value)
+                         : read == Read::kWholeNumber ? fields.WholeNumberValue(record.field(), &value)
+                                                      : fields.TwoDecimalValue(record.field(), &value);
   switch (cell) {
     case FieldCell::kValue: return {true, std::string(value)};
     case FieldCell::kNoCell: return {true, std::nullopt};
@@ -54,15 +58,11 @@ Decision Decide(std::string_view bytes, bool numeric, bool two_decimals, char ne
   return {};
 }
 
-Decision Decide(std::string_view bytes, CellRule rule, bool numeric, bool two_decimals,
-                char neighbour) {
+Decision Decide(std::string_view bytes, CellRule rule, Read read, char neighbour) {
   switch (rule) {
-    case CellRule::kPlain:
-      return Decide<CellRule::kPlain>(bytes, numeric, two_decimals, neighbour);
-    case CellRule::kDate:
-      return Decide<CellRule::kDate>(bytes, numeric, two_decimals, neighbour);
-    case CellRule::kWidened:
-      return Decide<CellRule::kWidened>(bytes, numeric, two_decimals, neighbour);
+    case CellRule::kPlain: return Decide<CellRule::kPlain>(bytes, read, neighbour);
+    case CellRule::kDate: return Decide<CellRule::kDate>(bytes, read, neighbour);
+    case CellRule::kWidened: return Decide<CellRule::kWidened>(bytes, read, neighbour);
   }
   return {};
 }
@@ -89,29 +89,26 @@ std::vector<std::string> SweptFields() {
 
 TEST(ShortFieldCellValueTest, GivesWhatTheGeneralPathGives) {
   constexpr CellRule kRules[] = {CellRule::kPlain, CellRule::kDate, CellRule::kWidened};
-  std::size_t decided[2] = {0, 0};
+  std::size_t decided[3] = {0, 0, 0};
   for (const std::string& bytes : SweptFields()) {
     for (const CellRule rule : kRules) {
-      for (const bool numeric : {true, false}) {
+      for (const Read read : {Read::kText, Read::kWholeNumber, Read::kTwoDecimals}) {
+        if (read == Read::kTwoDecimals && bytes.size() < 4) continue;  // no room for the decimals
         const std::optional<std::string> general =
-            numeric ? GeneralNumericCell(bytes, rule) : GeneralTextCell(bytes, rule);
-        for (const bool two_decimals : {false, true}) {
-          for (const char neighbour : {'0', ' ', '.', '\0'}) {
-            const Decision fast = Decide(bytes, rule, numeric, two_decimals, neighbour);
-            if (!fast.decided) continue;
-            ++decided[numeric];
-            ASSERT_EQ(general, fast.value)
-                << (numeric ? "numeric" : "text") << " field \"" << bytes << "\" ("
-                << bytes.size() << " bytes), rule " << static_cast<int>(rule)
-                << (two_decimals ? ", two decimals" : "") << ", neighbours '" << neighbour
-                << "'";
-          }
+            read == Read::kText ? GeneralTextCell(bytes, rule) : GeneralNumericCell(bytes, rule);
+        for (const char neighbour : {'0', ' ', '.', '\0'}) {
+          const Decision fast = Decide(bytes, rule, read, neighbour);
+          if (!fast.decided) continue;
+          ++decided[static_cast<int>(read)];
+          ASSERT_EQ(general, fast.value)
+              << "field \"" << bytes << "\" (" << bytes.size() << " bytes), rule "
+              << static_cast<int>(rule) << ", reading " << static_cast<int>(read)
+              << ", neighbours '" << neighbour << "'";
         }
       }
     }
   }
-  EXPECT_GT(decided[true], 2000u);  // the sweep reaches both readings often
-  EXPECT_GT(decided[false], 20000u);
+  for (const std::size_t count : decided) EXPECT_GT(count, 2000u);  // every reading is reached often
 }
 
 TEST(ShortFieldCellValueTest, DecidesTheUsualFormsAndLeavesTheRest) {
@@ -130,6 +127,8 @@ TEST(ShortFieldCellValueTest, DecidesTheUsualFormsAndLeavesTheRest) {
       {"            ", CellRule::kPlain, true, true, "0"},
       {"  ", CellRule::kWidened, true, true, "01"},
       {"12", CellRule::kWidened, true, true, "12"},
+      {"07", CellRule::kWidened, true, true, "07"},
+      {"00", CellRule::kWidened, true, true, "01"},
       {"    1", CellRule::kDate, true, true, std::nullopt},
       {"1234567890", CellRule::kPlain, false, true, "1234567890"},
       {"  \xC0\xC1" "1234 ", CellRule::kPlain, false, true, "\xC0\xC1" "1234"},
@@ -139,7 +138,8 @@ TEST(ShortFieldCellValueTest, DecidesTheUsualFormsAndLeavesTheRest) {
       // one-character widened number, more digits than always fit, a date,
       // markup and control bytes.
       {"       -1.50", CellRule::kPlain, true, false, std::nullopt},
-      {"07", CellRule::kWidened, true, false, std::nullopt},
+      {"07", CellRule::kPlain, true, false, std::nullopt},
+      {"007", CellRule::kWidened, true, false, std::nullopt},
       {" 7", CellRule::kWidened, true, false, std::nullopt},
       {"1234.50     ", CellRule::kPlain, true, false, std::nullopt},
       {"  1000000000", CellRule::kPlain, true, false, std::nullopt},
@@ -149,8 +149,11 @@ TEST(ShortFieldCellValueTest, DecidesTheUsualFormsAndLeavesTheRest) {
       {"12\t", CellRule::kPlain, false, false, std::nullopt},
   };
   for (const auto& c : kCases) {
-    const bool two_decimals = std::string_view(c.field).find('.') != std::string_view::npos;
-    const Decision fast = Decide(c.field, c.rule, c.numeric, two_decimals, '7');
+    const Read read = !c.numeric ? Read::kText
+                      : std::string_view(c.field).find('.') != std::string_view::npos
+                          ? Read::kTwoDecimals
+                          : Read::kWholeNumber;
+    const Decision fast = Decide(c.field, c.rule, read, '7');
     EXPECT_EQ(c.decided, fast.decided) << c.field;
     if (c.decided) {
       EXPECT_EQ(c.value, fast.value) << c.field;
