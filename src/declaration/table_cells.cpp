@@ -76,6 +76,38 @@ class GeneralCells {
 // record whose field it leaves undecided, or |end|. The loop reads only
 // local copies: a line written through a char* may alias any memory, and
 // a value read from elsewhere would be read again for every line.
+// Adds taxpayer numbers to a TinList kDelay numbers late, in the order
+// given: the memory of each one's slot is asked for first (FetchSlotOf),
+// and has come by the time it is added. Nothing at all without kTaxpayers.
+template <bool kTaxpayers>
+class LateTaxpayers {
+ public:
+  explicit LateTaxpayers(TinList* tin_list) : tin_list_(tin_list) {}
+
+  // |tin|'s bytes must stay as they are until AddWaiting.
+  void Add(std::string_view tin) {
+    if (!kTaxpayers) return;
+    tin_list_->FetchSlotOf(tin);
+    if (given_ >= kDelay) tin_list_->Add(waiting_[given_ % kDelay]);
+    waiting_[given_++ % kDelay] = tin;
+  }
+
+  // Adds the numbers still waiting.
+  void AddWaiting() {
+    if (!kTaxpayers) return;
+    for (std::size_t i = given_ > kDelay ? given_ - kDelay : 0; i < given_; ++i) {
+      tin_list_->Add(waiting_[i % kDelay]);
+    }
+    given_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kDelay = 16;
+  TinList* const tin_list_;
+  std::string_view waiting_[kDelay];
+  std::size_t given_ = 0;  // numbers given so far, the last kDelay of them waiting
+};
+
 // How a column's short fields are read (ShortFields).
 enum class ShortRead { kText, kWholeNumber, kTwoDecimals };
 
@@ -90,6 +122,7 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
   const RecordRow* row = &rows[std::size_t(r)];
   char* out = work_list.StartLine(std::size_t(end - r) * CellLineWriter::kShortLineRoom);
   std::size_t written = 0;
+  LateTaxpayers<kTaxpayers> taxpayers(tin_list);
   for (; r < end; ++r, ++row, field += stride) {
     if (row->number > kRowNumberLimit) continue;
     std::string_view value;
@@ -99,11 +132,11 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
                                : fields.TwoDecimalValue(field, &value);
     if (cell == FieldCell::kOtherForm) break;
     if (cell == FieldCell::kNoCell) continue;
-    if (kTaxpayers) tin_list->Queue(value);  // |value| lies in the table or is a constant
+    taxpayers.Add(value);  // |value| lies in the table or is a constant
     out = lines.WriteShortLine(out, row->text, value.data(), value.size());
     ++written;
   }
-  if (kTaxpayers) tin_list->AddQueued();
+  taxpayers.AddWaiting();
   work_list.EndUnindexedLines(out, written);
   return r;
 }

@@ -234,14 +234,4 @@ void TinList::FetchSlotOf(std::string_view tin) const {
   __builtin_prefetch(Slots(slots_) + (hash & (slot_count_ - 1)));
 }
 
-void TinList::Queue(std::string_view tin) {
-  FetchSlotOf(tin);
-  if (queued_ - queue_added_ == kQueueLength) Add(queue_[queue_added_++ % kQueueLength]);
-  queue_[queued_++ % kQueueLength] = tin;
-}
-
-void TinList::AddQueued() {
-  while (queue_added_ < queued_) Add(queue_[queue_added_++ % kQueueLength]);
-}
-
 }  // namespace zelvor

@@ -18,14 +18,10 @@ class TinList {
   // same whatever the number of entries.
   bool Add(std::string_view tin);
 
-  // Add, a little later: |tin| is added when kQueueLength more entries have
-  // been queued after it, or at AddQueued, in the order queued. Meanwhile
-  // the memory of its slot is fetched, which a hundred thousand entries
-  // would otherwise wait for one at a time. |tin|'s bytes must stay as they
-  // are until it is added; Count and At take in queued entries only once
-  // they are.
-  void Queue(std::string_view tin);
-  void AddQueued();  // adds every queued entry
+  // Asks for the memory of the slot where |tin| is looked up, so that an
+  // Add of it a little later does not wait for it: a hundred thousand adds
+  // would otherwise wait for memory one at a time. Changes nothing.
+  void FetchSlotOf(std::string_view tin) const;
 
   // Makes room for |count| entries (of up to sixteen bytes), so that adding
   // them moves nothing.
@@ -57,8 +53,6 @@ class TinList {
   // Records the entry of |size| bytes just written after values_size_, held
   // by |slot|, which gets |tag|.
   void Record(std::size_t size, uint32_t* slot, uint32_t tag);
-  // Asks for the memory of the slot where |tin| is looked up.
-  void FetchSlotOf(std::string_view tin) const;
 
   // Open addressing: a slot holds an entry's tag and its index plus 1, or 0
   // when empty. An entry's index is below half the slot count, so it fits
@@ -74,13 +68,6 @@ class TinList {
   // Below room_, an entry of up to sixteen bytes fits every block.
   std::size_t room_ = 0;
 
-  // Queue's entries: queued_ of them in all so far, the last kQueueLength
-  // (or fewer) of them not yet added, each in queue_[its number %
-  // kQueueLength].
-  static constexpr std::size_t kQueueLength = 16;
-  std::string_view queue_[kQueueLength];
-  std::size_t queued_ = 0;
-  std::size_t queue_added_ = 0;
 };
 
 }  // namespace zelvor

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,29 @@ TEST(TableCellsTest, KeepsTheOrderWhereUsualAndUnusualFieldsAlternate) {
   const Conversion result = Convert(table);
   EXPECT_EQ(expected, result.cells);
   EXPECT_EQ(8, result.taxpayer_count);
+}
+
+TEST(TableCellsTest, KeepsTaxpayerNumbersInTheOrderFirstMet) {
+  // More numbers than are ever waiting to be added, repeats near and far,
+  // letters in either case, and a number the masks leave to the general
+  // path in the middle of them.
+  DbfTable table;
+  table.fields = {{"NP", 'N', 5}, {"TIN", 'C', 10}};
+  std::vector<std::string> expected;
+  std::set<std::string> seen;
+  for (int i = 0; i < 60; ++i) {
+    std::string tin = i % 7 == 3 ? "ab1234567" + std::to_string(i % 3)
+                                 : std::to_string(1000000000 + (i * 37) % 41);
+    if (i % 14 == 10) tin[0] = 'A', tin[1] = 'B';
+    if (i == 30) tin = "A&B";
+    table.records.push_back(DbfRecord{{std::to_string(i + 1), tin}});
+    std::string folded = tin;
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (seen.insert(folded).second) expected.push_back(tin == "A&B" ? "A&amp;B" : tin);
+  }
+  const Conversion result = Convert(table);
+  EXPECT_EQ(expected, result.taxpayers);
+  EXPECT_EQ(static_cast<int32_t>(expected.size()), result.taxpayer_count);
 }
 
 TEST(TableCellsTest, HandlesTablesWithoutRecordsOrColumns) {

@@ -128,29 +128,5 @@ TEST(TinListTest, AgreesWithFoldedTextsOnManyRandomOnes) {
   EXPECT_EQ(reference.kept(), Entries(list));
 }
 
-TEST(TinListTest, QueuedEntriesAreAddedInTheOrderQueued) {
-  // Runs of queued entries shorter and longer than the queue, repeats and
-  // case variants among them, with the list growing as they are added.
-  std::mt19937_64 random(5);
-  std::vector<std::string> texts;
-  for (int i = 0; i < 5000; ++i) {
-    texts.push_back(random() % 4 ? std::to_string(1000000000 + random() % 3000)
-                                 : std::string(random() % 2 ? "AB" : "ab") + std::to_string(random() % 50));
-  }
-  for (const std::size_t run : {1, 15, 16, 17, 1000}) {
-    TinList list;
-    ReferenceList reference;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      list.Queue(texts[i]);
-      reference.Add(texts[i]);
-      if (i % run == run - 1) list.AddQueued();
-    }
-    list.AddQueued();
-    EXPECT_EQ(reference.kept(), Entries(list)) << run;
-    list.AddQueued();  // nothing left: nothing changes
-    EXPECT_EQ(reference.kept().size(), std::size_t(list.Count())) << run;
-  }
-}
-
 }  // namespace
 }  // namespace zelvor
