@@ -151,6 +151,11 @@ FieldCell ShortFields<kRule>::TwoDecimalValue(const char* field, std::string_vie
 template <CellRule kRule>
 FieldCell ShortFields<kRule>::TextValue(const char* field, std::string_view* value) const {
   const SixteenBytes bytes = LoadSixteen(field);
+  // A field of digits only, a taxpayer number's usual form, is its value.
+  if (kRule != CellRule::kDate && (MaskDigits(bytes) & in_field_) == in_field_ && width_ != 0) {
+    *value = std::string_view(field, width_);
+    return FieldCell::kValue;
+  }
   const uint32_t written = in_field_ & ~MaskEqual(bytes, ' ');
   if (written == 0) {
     if (kRule == CellRule::kDate) return FieldCell::kNoCell;
