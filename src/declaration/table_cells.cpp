@@ -87,24 +87,29 @@ class LateTaxpayers {
   // |tin|'s bytes must stay as they are until AddWaiting.
   void Add(std::string_view tin) {
     if (!kTaxpayers) return;
-    tin_list_->FetchSlotOf(tin);
-    if (given_ >= kDelay) tin_list_->Add(waiting_[given_ % kDelay]);
-    waiting_[given_++ % kDelay] = tin;
+    const TinList::SlotHint hint = tin_list_->FetchSlotOf(tin);
+    Waiting& slot = waiting_[given_++ % kDelay];
+    if (given_ > kDelay) tin_list_->Add(slot.tin, slot.hint);
+    slot = {tin, hint};
   }
 
   // Adds the numbers still waiting.
   void AddWaiting() {
     if (!kTaxpayers) return;
     for (std::size_t i = given_ > kDelay ? given_ - kDelay : 0; i < given_; ++i) {
-      tin_list_->Add(waiting_[i % kDelay]);
+      tin_list_->Add(waiting_[i % kDelay].tin, waiting_[i % kDelay].hint);
     }
     given_ = 0;
   }
 
  private:
   static constexpr std::size_t kDelay = 16;
+  struct Waiting {
+    std::string_view tin;
+    TinList::SlotHint hint;
+  };
   TinList* const tin_list_;
-  std::string_view waiting_[kDelay];
+  Waiting waiting_[kDelay];
   std::size_t given_ = 0;  // numbers given so far, the last kDelay of them waiting
 };
 

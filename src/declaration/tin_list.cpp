@@ -197,16 +197,23 @@ void TinList::Record(std::size_t size, uint32_t* slot, uint32_t tag) {
   return true;
 }
 
-bool TinList::Add(std::string_view tin) {
-  // The usual entry, met first, is added here without a call: eight to
-  // sixteen bytes below '@' (digits), which fold to themselves.
+TinList::SlotHint TinList::HintFor(std::string_view tin) {
+  // Eight to sixteen bytes below '@' (digits), which fold to themselves:
+  // their first and last words are hashed as they are read.
   const std::size_t size = tin.size();
-  if (size < 8 || size > kWholeInEndsBytes || count_ >= room_) return AddAny(tin);
-  const char* p = tin.data();
-  const uint64_t first = LoadWord(p);
-  const uint64_t last = LoadWord(p + size - 8);
-  if (((first | last) & EachByte(0xC0)) != 0) return AddAny(tin);
-  const uint64_t hash = Hash(first, last, SizeRest(size));
+  if (size < 8 || size > kWholeInEndsBytes) return {};
+  const uint64_t first = LoadWord(tin.data());
+  const uint64_t last = LoadWord(tin.data() + size - 8);
+  if (((first | last) & EachByte(0xC0)) != 0) return {};
+  return {Hash(first, last, SizeRest(size)), true};
+}
+
+bool TinList::Add(std::string_view tin) { return Add(tin, HintFor(tin)); }
+
+bool TinList::Add(std::string_view tin, SlotHint hint) {
+  // The usual entry, met first, is added here without a call.
+  if (!hint.usual || count_ >= room_) return AddAny(tin);
+  const uint64_t hash = hint.hash;
   const uint32_t tag = TagOf(hash);
   const std::size_t place_mask = slot_count_ - 1;
   uint32_t* const slots = Slots(slots_);
@@ -215,23 +222,18 @@ bool TinList::Add(std::string_view tin) {
     if ((slots[place] ^ tag) <= place_mask) return AddHashed(tin, hash);  // the same tag: perhaps an equal entry
   }
   // Two words that may overlap, as they were read.
+  const std::size_t size = tin.size();
   char* to = values_.data() + values_size_;
-  std::memcpy(to, p, 8);
-  std::memcpy(to + size - 8, p + size - 8, 8);
+  std::memcpy(to, tin.data(), 8);
+  std::memcpy(to + size - 8, tin.data() + size - 8, 8);
   Record(size, slots + place, tag);
   return true;
 }
 
-void TinList::FetchSlotOf(std::string_view tin) const {
-  // As Add finds the slot of a usual entry; the slots of others are not
-  // fetched.
-  const std::size_t size = tin.size();
-  if (size < 8 || size > kWholeInEndsBytes || slot_count_ == 0) return;
-  const uint64_t first = LoadWord(tin.data());
-  const uint64_t last = LoadWord(tin.data() + size - 8);
-  if (((first | last) & EachByte(0xC0)) != 0) return;
-  const uint64_t hash = Hash(first, last, SizeRest(size));
-  __builtin_prefetch(Slots(slots_) + (hash & (slot_count_ - 1)));
+TinList::SlotHint TinList::FetchSlotOf(std::string_view tin) const {
+  const SlotHint hint = HintFor(tin);
+  if (hint.usual && slot_count_ != 0) __builtin_prefetch(Slots(slots_) + (hint.hash & (slot_count_ - 1)));
+  return hint;
 }
 
 }  // namespace zelvor

@@ -18,10 +18,19 @@ class TinList {
   // same whatever the number of entries.
   bool Add(std::string_view tin);
 
+  // What an Add of a text may know of it beforehand: for the usual entry
+  // (eight to sixteen bytes below '@', digits) the hash it is found by.
+  struct SlotHint {
+    uint64_t hash = 0;
+    bool usual = false;
+  };
+
   // Asks for the memory of the slot where |tin| is looked up, so that an
   // Add of it a little later does not wait for it: a hundred thousand adds
-  // would otherwise wait for memory one at a time. Changes nothing.
-  void FetchSlotOf(std::string_view tin) const;
+  // would otherwise wait for memory one at a time. Changes nothing; pass
+  // what it returns to that Add.
+  SlotHint FetchSlotOf(std::string_view tin) const;
+  bool Add(std::string_view tin, SlotHint hint);
 
   // Makes room for |count| entries (of up to sixteen bytes), so that adding
   // them moves nothing.
@@ -46,6 +55,7 @@ class TinList {
   uint32_t* SlotFor(std::string_view tin, uint64_t hash) const;
   void Rehash(std::size_t slot_count);
   void UpdateRoom();  // sets room_ to what the blocks hold
+  static SlotHint HintFor(std::string_view tin);
   // Add for any text: Add itself handles the usual ones while the blocks
   // have room, and leaves the others, and a slot whose tag agrees, to these.
   bool AddAny(std::string_view tin);
