@@ -1,17 +1,14 @@
 #include "declaration/table_cells.h"
 
 #include <algorithm>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "dbf/dbf_file.h"
 #include "declaration/cell_line_writer.h"
-#include "declaration/cell_value.h"
 #include "declaration/cell_value_from_field.h"
+#include "declaration/column_cells.h"
 #include "declaration/column_map.h"
 #include "declaration/row_numbers.h"
-#include "declaration/short_field_cell_value.h"
 #include "text/number_text.h"
 #include "text/work_list.h"
 
@@ -43,198 +40,6 @@ void ReserveCellLines(WorkList& work_list, const TDbf_File& table, std::size_t t
   work_list.Reserve(bytes * table_rows + record_count * CellLineWriter::kShortLineRoom, 0);
 }
 
-// The general path of a column's cells, for the fields that the fast paths
-// leave to it: GoToRecord, ReadField and FormatCellValue.
-class GeneralCells {
- public:
-  GeneralCells(TDbf_File& table, int32_t field, CellRule rule)
-      : table_(table), field_(field), rule_(rule) {}
-
-  // The cell value of record |r|, or nullopt for no cell. It stays valid
-  // until the next call.
-  std::optional<std::string_view> Value(int32_t r) {
-    table_.GoToRecord(r);
-    double number = kNoValue;
-    text_.clear();
-    table_.ReadField(field_, &number, &text_, kCellFieldCapacity);
-    value_ = FormatCellValue(rule_, number, text_);
-    if (!value_) return std::nullopt;
-    return std::string_view(*value_);
-  }
-
- private:
-  TDbf_File& table_;
-  const int32_t field_;
-  const CellRule rule_;
-  std::string text_;
-  std::optional<std::string> value_;
-};
-
-// Appends the cells of records |r| on, below |end|, from short fields that
-// |fields| decides, as lines written in place (|end| at most
-// column.RecordsWithBytesAfter(kShortFieldReadable)); returns the first
-// record whose field it leaves undecided, or |end|. The loop reads only
-// local copies: a line written through a char* may alias any memory, and
-// a value read from elsewhere would be read again for every line.
-// Adds taxpayer numbers to a TinList kDelay numbers late, in the order
-// given: the memory of each one's slot is asked for first (FetchSlotOf),
-// and has come by the time it is added. Nothing at all without kTaxpayers.
-template <bool kTaxpayers>
-class LateTaxpayers {
- public:
-  explicit LateTaxpayers(TinList* tin_list) : tin_list_(tin_list) {}
-
-  // |tin|'s bytes must stay as they are until AddWaiting.
-  void Add(std::string_view tin) {
-    if (!kTaxpayers) return;
-    const TinList::SlotHint hint = tin_list_->FetchSlotOf(tin);
-    Waiting& slot = waiting_[given_++ % kDelay];
-    if (given_ > kDelay) tin_list_->Add(slot.tin, slot.hint);
-    slot = {tin, hint};
-  }
-
-  // Adds the numbers still waiting.
-  void AddWaiting() {
-    if (!kTaxpayers) return;
-    for (std::size_t i = given_ > kDelay ? given_ - kDelay : 0; i < given_; ++i) {
-      tin_list_->Add(waiting_[i % kDelay].tin, waiting_[i % kDelay].hint);
-    }
-    given_ = 0;
-  }
-
- private:
-  static constexpr std::size_t kDelay = 16;
-  struct Waiting {
-    std::string_view tin;
-    TinList::SlotHint hint;
-  };
-  TinList* const tin_list_;
-  Waiting waiting_[kDelay];
-  std::size_t given_ = 0;  // numbers given so far, the last kDelay of them waiting
-};
-
-// How a column's short fields are read (ShortFields).
-enum class ShortRead { kText, kWholeNumber, kTwoDecimals };
-
-template <ShortRead kRead, CellRule kRule, bool kTaxpayers>
-int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
-                         const TDbf_File::ColumnBytes& column, const RowNumbers& rows,
-                         TinList* const tin_list, int32_t r, const int32_t end) {
-  const CellLineWriter lines = line_writer;
-  const ShortFields<kRule> fields(column.size);
-  const std::size_t stride = column.stride;
-  const char* field = column.first + std::size_t(r) * stride;
-  const RecordRow* row = &rows[std::size_t(r)];
-  char* out = work_list.StartLine(std::size_t(end - r) * CellLineWriter::kShortLineRoom);
-  std::size_t written = 0;
-  LateTaxpayers<kTaxpayers> taxpayers(tin_list);
-  for (; r < end; ++r, ++row, field += stride) {
-    if (row->number > kRowNumberLimit) continue;
-    std::string_view value;
-    const FieldCell cell = kRead == ShortRead::kText ? fields.TextValue(field, &value)
-                           : kRead == ShortRead::kWholeNumber
-                               ? fields.WholeNumberValue(field, &value)
-                               : fields.TwoDecimalValue(field, &value);
-    if (cell == FieldCell::kOtherForm) break;
-    if (cell == FieldCell::kNoCell) continue;
-    taxpayers.Add(value);  // |value| lies in the table or is a constant
-    out = lines.WriteShortLine(out, row->text, value.data(), value.size());
-    ++written;
-  }
-  taxpayers.AddWaiting();
-  work_list.EndUnindexedLines(out, written);
-  return r;
-}
-
-using AppendShort = int32_t (*)(WorkList&, const CellLineWriter&, const TDbf_File::ColumnBytes&,
-                               const RowNumbers&, TinList*, int32_t, int32_t);
-
-// AppendShortCells for each rule, without and with a taxpayer list: entry
-// 2 * rule + (list given).
-template <ShortRead kRead>
-constexpr AppendShort kAppendShort[] = {
-    AppendShortCells<kRead, CellRule::kPlain, false>, AppendShortCells<kRead, CellRule::kPlain, true>,
-    AppendShortCells<kRead, CellRule::kDate, false>, AppendShortCells<kRead, CellRule::kDate, true>,
-    AppendShortCells<kRead, CellRule::kWidened, false>,
-    AppendShortCells<kRead, CellRule::kWidened, true>};
-
-// The cells of one column, appended record by record.
-class ColumnCells {
- public:
-  ColumnCells(WorkList& work_list, TDbf_File& table, int32_t field, std::string_view element,
-              const RowNumbers& rows, TinList* tin_list)
-      : work_list_(work_list),
-        lines_(element),
-        rule_(CellRuleOf(element)),
-        numeric_(table.IsNumericField(field)),
-        two_decimals_(numeric_ && table.FieldDecimals(field) == 2),
-        column_(table.Column(field)),
-        general_(table, field, rule_),
-        rows_(rows),
-        tin_list_(tin_list) {}
-
-  // Appends every table row's cell.
-  void AppendAll() {
-    const auto record_count = static_cast<int32_t>(rows_.Count());
-    const bool short_fields = column_.size <= kShortFieldWidth;
-    const int32_t short_records =
-        short_fields ? column_.RecordsWithBytesAfter(kShortFieldReadable) : 0;
-    int32_t r = 0;
-    while (r < short_records) {
-      r = AppendShortCells(r, short_records);
-      if (r < short_records) AppendCell(r++);  // a field the short paths leave undecided
-    }
-    for (; r < record_count; ++r) AppendCell(r);
-  }
-
- private:
-  // AppendShortCells for this column's reading, rule and taxpayer list.
-  int32_t AppendShortCells(int32_t r, int32_t end) {
-    const ShortRead read = !numeric_ ? ShortRead::kText
-                           : two_decimals_ && column_.size >= 4 ? ShortRead::kTwoDecimals
-                                                                : ShortRead::kWholeNumber;
-    const std::size_t kind = 2 * static_cast<std::size_t>(rule_) + (tin_list_ != nullptr);
-    const AppendShort append = read == ShortRead::kText          ? kAppendShort<ShortRead::kText>[kind]
-                               : read == ShortRead::kWholeNumber ? kAppendShort<ShortRead::kWholeNumber>[kind]
-                                                                 : kAppendShort<ShortRead::kTwoDecimals>[kind];
-    return append(work_list_, lines_, column_, rows_, tin_list_, r, end);
-  }
-
-  // Appends the cell of record |r|: its value read straight from the
-  // field's bytes where they are of a usual form, else by the general path.
-  void AppendCell(int32_t r) {
-    const RecordRow& row = rows_[r];
-    if (row.number > kRowNumberLimit) return;
-    std::string_view value;
-    bool may_break_line = false;  // a value found in the field holds no byte below 0x20
-    FieldCell cell = FieldCell::kOtherForm;
-    if (r < column_.records) {
-      cell = numeric_ ? NumericFieldCellValue(column_.Field(r), rule_, buffer_, &value)
-                      : TextFieldCellValue(column_.Field(r), rule_, buffer_, &value);
-    }
-    if (cell == FieldCell::kOtherForm) {
-      const std::optional<std::string_view> general_value = general_.Value(r);
-      cell = general_value ? FieldCell::kValue : FieldCell::kNoCell;
-      if (general_value) value = *general_value;
-      may_break_line = value.find_first_of("\r\n") != std::string_view::npos;
-    }
-    if (cell == FieldCell::kNoCell) return;
-    if (tin_list_) tin_list_->Add(value);
-    lines_.Append(work_list_, row.text, value, may_break_line);
-  }
-
-  WorkList& work_list_;
-  const CellLineWriter lines_;
-  const CellRule rule_;
-  const bool numeric_;
-  const bool two_decimals_;
-  const TDbf_File::ColumnBytes column_;
-  GeneralCells general_;
-  const RowNumbers& rows_;
-  TinList* const tin_list_;
-  CellValueBuffer buffer_;
-};
-
 }  // namespace
 
 TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
@@ -256,9 +61,8 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
     const int32_t field = table.FindField(kColumnMap.columns[c]);
     if (field < 0) continue;  // a column the table lacks gives no cells
     const bool taxpayer_column = kColumnMap.columns[c] == "TIN";
-    ColumnCells(work_list, table, field, kColumnMap.elements[c], rows,
-                taxpayer_column ? &result.tin_list : nullptr)
-        .AppendAll();
+    AppendColumnCells(work_list, table, field, kColumnMap.elements[c], rows,
+                      taxpayer_column ? &result.tin_list : nullptr);
   }
   table.GoToRecord(table.RecordCount() - 1);  // the last record, as after a walk over all
   return result;
