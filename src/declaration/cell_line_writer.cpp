@@ -81,10 +81,10 @@ CellLineWriter::CellLineWriter(std::string_view element) {
 
 void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row, std::string_view value,
                             bool may_break_line) const {
-  char* out = work_list.StartLine(sizeof start_ + sizeof row.bytes + value.size() + sizeof end_);
+  char* out = work_list.StartLine(sizeof start_ + sizeof row + value.size() + sizeof end_);
   std::memcpy(out, start_, sizeof start_);
   out += start_size_;
-  std::memcpy(out, row.bytes, sizeof row.bytes);
+  std::memcpy(out, &row, sizeof row);
   out += row.size;
   CopyValue(out, value.data(), value.size());
   out += value.size();
@@ -106,7 +106,7 @@ char* CellLineWriter::WriteShortLine(char* out, const RowNumberText& row, const 
   static_assert(kShortLineRoom >= sizeof start_);
   std::memcpy(out, start_, sizeof start_);
   out += start_size_;
-  std::memcpy(out, row.bytes, sizeof row.bytes);
+  std::memcpy(out, &row, sizeof row);
   out += row.size;
   std::memcpy(out, value, 16);
   out += size;

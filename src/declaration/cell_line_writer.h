@@ -5,6 +5,7 @@
 #ifndef ZELVOR_DECLARATION_CELL_LINE_WRITER_H_
 #define ZELVOR_DECLARATION_CELL_LINE_WRITER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -15,9 +16,12 @@ class WorkList;
 // A row number as a cell line carries it: its integer text, then the
 // closing quote and bracket ("7\">").
 struct RowNumberText {
-  char bytes[16] = {};
+  char bytes[15] = {};
   uint8_t size = 0;
 };
+// A line copies a row number's text sixteen bytes at a time: the whole
+// RowNumberText, its characters first.
+static_assert(sizeof(RowNumberText) == 16 && offsetof(RowNumberText, bytes) == 0);
 RowNumberText MakeRowNumberText(int32_t row_number);
 
 // Turns |text|, MakeRowNumberText of a number n of 0 or more, into that of

@@ -33,7 +33,7 @@ bool HoldsDigitsOf(const char* field, uint32_t width, const RowNumberText& text)
   if (digits > width) return false;
   const uint32_t begin = width - digits;
   const uint32_t written = LowBits(width) & ~MaskEqual(LoadSixteen(field), ' ');
-  const uint32_t same = MaskSame(LoadSixteen(field + begin), LoadSixteen(text.bytes));
+  const uint32_t same = MaskSame(LoadSixteen(field + begin), LoadSixteen(reinterpret_cast<const char*>(&text)));
   return written == LowBits(width) - LowBits(begin) && (same & LowBits(digits)) == LowBits(digits);
 }
 

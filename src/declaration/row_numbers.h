@@ -17,6 +17,9 @@ struct RecordRow {
   RowNumberText text;
   int32_t number = 0;
 };
+// Twenty bytes a record: the rows of a hundred thousand records take one
+// huge page (LargeBlock).
+static_assert(sizeof(RecordRow) == 20);
 
 class RowNumbers {
  public:
