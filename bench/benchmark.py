@@ -20,9 +20,12 @@ within each repetition so that a drift of the machine's speed touches all:
 Before each timed run the declaration and the floor's file are removed, so
 each run writes a new file, as Zelvor does with its default time-stamped path;
 everything written so far is put on disk (sync), so that no run's flush pays
-for another's writes; and the floor runs once untimed: the first program to
-map huge pages after dbfdump pays a tenth of a second of system time, which
-would otherwise fall on whichever command follows it.
+for another's writes; and the floor runs once untimed, on a buffer half as
+large again as the declaration: the first program to map huge pages after
+dbfdump pays a tenth of a second of system time, which would otherwise fall
+on whichever command follows it, and a program that needs more huge pages
+than the untimed run freed pays a part of it (compaction), so the untimed run
+frees more than any timed command maps.
 
 Each timed run gives its wall-clock time and its CPU time (user + system,
 from the resource usage of the waited-for child). Each command runs once
@@ -96,11 +99,14 @@ class Case:
         written so far put on disk, so that no run's flush pays for another's
         writes; and one floor run, which takes the cost that the first
         program to map huge pages after a large one (dbfdump) pays, so that
-        every timed run finds memory in the same state."""
+        every timed run finds memory in the same state. Its buffer is half as
+        large again as the declaration: it leaves free at least the huge
+        pages that any timed command maps (Zelvor's blocks of row numbers
+        and taxpayer numbers come on top of the declaration's)."""
         self.remove_outputs()
         os.sync()
-        run([self.floor_program, str(self.report), str(self.declaration_size), str(self.filler)],
-            stdout=subprocess.PIPE)
+        run([self.floor_program, str(self.report), str(self.declaration_size * 3 // 2),
+             str(self.filler)], stdout=subprocess.PIPE)
         self.remove_outputs()
 
     def zelvor(self):
