@@ -23,6 +23,23 @@ namespace zelvor {
 constexpr std::size_t kShortFieldWidth = 16;
 constexpr std::size_t kShortFieldReadable = 2 * kShortFieldWidth;
 
+// Constants of the readings below.
+namespace short_fields {
+
+// Digits that always fit a signed 32-bit integer.
+inline constexpr uint32_t kSafeIntegerDigits = 9;
+
+// The values of a blank field, the number 0: "0", widened "01". Sixteen
+// bytes are readable from them, as from a value in a field.
+inline constexpr char kBlankValues[16] = {'0', '1'};
+
+template <CellRule kRule>
+inline std::string_view BlankValue() {
+  return std::string_view(kBlankValues, kRule == CellRule::kWidened ? 2 : 1);
+}
+
+}  // namespace short_fields
+
 // The fields of one column, |width| bytes each (at most kShortFieldWidth),
 // whose cells follow the rule kRule. A value found points into the field or
 // at a constant; sixteen bytes are readable from where it starts.
@@ -52,6 +69,16 @@ class ShortFields {
   FieldCell TextValue(const char* field, std::string_view* value) const;
 
  private:
+  // The field's bytes that are not blanks, one bit each.
+  uint32_t Written(const SixteenBytes& bytes) const { return in_field_ & ~MaskEqual(bytes, ' '); }
+  // True when |written| runs from its first byte to the field's end.
+  bool RunsToEnd(uint32_t written) const { return written + (written & (0 - written)) == in_field_ + 1; }
+  // Sets |value| to a blank field's value.
+  static FieldCell Blank(std::string_view* value) {
+    *value = short_fields::BlankValue<kRule>();
+    return FieldCell::kValue;
+  }
+
   // The bytes each place of a right-aligned number with two decimals may
   // hold: a digit ('0' and nine more), or in the place of the stop the stop
   // alone.
@@ -64,21 +91,6 @@ class ShortFields {
 // Implementation details follow: the readings are inlined into each
 // column's loop.
 
-namespace short_fields {
-
-// Digits that always fit a signed 32-bit integer.
-inline constexpr uint32_t kSafeIntegerDigits = 9;
-
-// The values of a blank field, the number 0: "0", widened "01". Sixteen
-// bytes are readable from them, as from a value in a field.
-inline constexpr char kBlankValues[16] = {'0', '1'};
-
-template <CellRule kRule>
-inline std::string_view BlankValue() {
-  return std::string_view(kBlankValues, kRule == CellRule::kWidened ? 2 : 1);
-}
-
-}  // namespace short_fields
 
 template <CellRule kRule>
 ShortFields<kRule>::ShortFields(std::size_t width)
@@ -94,16 +106,10 @@ template <CellRule kRule>
 FieldCell ShortFields<kRule>::WholeNumberValue(const char* field, std::string_view* value) const {
   if (kRule == CellRule::kDate) return FieldCell::kNoCell;  // a numeric reading has no text
   const SixteenBytes bytes = LoadSixteen(field);
-  const uint32_t written = in_field_ & ~MaskEqual(bytes, ' ');
-  if (written == 0) {
-    *value = short_fields::BlankValue<kRule>();
-    return FieldCell::kValue;
-  }
-  // Right-aligned digits: the written bytes run from the first one to the
-  // field's end, each a digit.
-  const uint32_t first_written = written & (0 - written);
-  if (written + first_written != in_field_ + 1) return FieldCell::kOtherForm;
-  if ((written & ~MaskDigits(bytes)) != 0) return FieldCell::kOtherForm;
+  const uint32_t written = Written(bytes);
+  if (written == 0) return Blank(value);
+  // Right-aligned digits.
+  if (!RunsToEnd(written) || (written & ~MaskDigits(bytes)) != 0) return FieldCell::kOtherForm;
   const auto begin = static_cast<uint32_t>(std::countr_zero(written));
   const uint32_t digits = width_ - begin;
   if (digits > 1 && field[begin] == '0') {
@@ -124,17 +130,14 @@ template <CellRule kRule>
 FieldCell ShortFields<kRule>::TwoDecimalValue(const char* field, std::string_view* value) const {
   if (kRule == CellRule::kDate) return FieldCell::kNoCell;  // a numeric reading has no text
   const SixteenBytes bytes = LoadSixteen(field);
-  const uint32_t written = in_field_ & ~MaskEqual(bytes, ' ');
-  if (written == 0) {
-    *value = short_fields::BlankValue<kRule>();
-    return FieldCell::kValue;
-  }
-  // Right-aligned: the written bytes run from the first one to the field's
-  // end, each a digit but for the stop in its place, with a digit before
+  const uint32_t written = Written(bytes);
+  if (written == 0) return Blank(value);
+  // Right-aligned digits but for the stop in its place, with a digit before
   // the stop and no leading zero.
+  if (!RunsToEnd(written) || (written & ~MaskWithin(bytes, lows_, spans_)) != 0) {
+    return FieldCell::kOtherForm;
+  }
   const uint32_t first_written = written & (0 - written);
-  if (written + first_written != in_field_ + 1) return FieldCell::kOtherForm;
-  if ((written & ~MaskWithin(bytes, lows_, spans_)) != 0) return FieldCell::kOtherForm;
   const uint32_t last_integer_digit = uint32_t{1} << (width_ - 4);
   if (first_written > last_integer_digit) return FieldCell::kOtherForm;
   const auto begin = static_cast<uint32_t>(std::countr_zero(written));
@@ -156,12 +159,8 @@ FieldCell ShortFields<kRule>::TextValue(const char* field, std::string_view* val
     *value = std::string_view(field, width_);
     return FieldCell::kValue;
   }
-  const uint32_t written = in_field_ & ~MaskEqual(bytes, ' ');
-  if (written == 0) {
-    if (kRule == CellRule::kDate) return FieldCell::kNoCell;
-    *value = short_fields::BlankValue<kRule>();
-    return FieldCell::kValue;
-  }
+  const uint32_t written = Written(bytes);
+  if (written == 0) return kRule == CellRule::kDate ? FieldCell::kNoCell : Blank(value);
   if (kRule == CellRule::kDate) return FieldCell::kOtherForm;
   // No control byte or NUL anywhere, so that trimming takes off blanks only;
   // no markup, which would need escaping.
