@@ -49,11 +49,12 @@ class GeneralCells {
 enum class ShortRead { kText, kWholeNumber, kTwoDecimals };
 
 // Appends the cells of records |r| on, below |end|, from short fields that
-// ShortFields decides (read as kRead gives), as lines written in place (|end| at most
-// column.RecordsWithBytesAfter(kShortFieldReadable)); returns the first
-// record whose field it leaves undecided, or |end|. The loop reads only
-// local copies: a line written through a char* may alias any memory, and
-// a value read from elsewhere would be read again for every line.
+// ShortFields decides (by the reading kRead), as lines written in place
+// (|end| at most column.RecordsWithBytesAfter(kShortFieldReadable));
+// returns the first record whose field it leaves undecided, or |end|. The
+// loop reads only local copies: a line written through a char* may alias
+// any memory, and a value read from elsewhere would be read again for
+// every line.
 template <ShortRead kRead, CellRule kRule, bool kTaxpayers>
 int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
                          const TDbf_File::ColumnBytes& column, const RowNumbers& rows,
@@ -85,16 +86,30 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
 }
 
 using AppendShort = int32_t (*)(WorkList&, const CellLineWriter&, const TDbf_File::ColumnBytes&,
-                               const RowNumbers&, TinList*, int32_t, int32_t);
+                                const RowNumbers&, TinList*, int32_t, int32_t);
 
 // AppendShortCells for each rule, without and with a taxpayer list: entry
 // 2 * rule + (list given).
 template <ShortRead kRead>
-constexpr AppendShort kAppendShort[] = {
-    AppendShortCells<kRead, CellRule::kPlain, false>, AppendShortCells<kRead, CellRule::kPlain, true>,
-    AppendShortCells<kRead, CellRule::kDate, false>, AppendShortCells<kRead, CellRule::kDate, true>,
-    AppendShortCells<kRead, CellRule::kWidened, false>,
-    AppendShortCells<kRead, CellRule::kWidened, true>};
+constexpr AppendShort kAppendShort[] = {AppendShortCells<kRead, CellRule::kPlain, false>,
+                                        AppendShortCells<kRead, CellRule::kPlain, true>,
+                                        AppendShortCells<kRead, CellRule::kDate, false>,
+                                        AppendShortCells<kRead, CellRule::kDate, true>,
+                                        AppendShortCells<kRead, CellRule::kWidened, false>,
+                                        AppendShortCells<kRead, CellRule::kWidened, true>};
+
+// kAppendShort of each reading, in ShortRead's order.
+constexpr const AppendShort* kAppendShortByRead[] = {kAppendShort<ShortRead::kText>,
+                                                     kAppendShort<ShortRead::kWholeNumber>,
+                                                     kAppendShort<ShortRead::kTwoDecimals>};
+
+// The reading of a column's short fields: text, or numbers of the form its
+// descriptor gives (two decimals need four bytes at least).
+ShortRead ShortReadOf(const TDbf_File& table, int32_t field, std::size_t width) {
+  if (!table.IsNumericField(field)) return ShortRead::kText;
+  return table.FieldDecimals(field) == 2 && width >= 4 ? ShortRead::kTwoDecimals
+                                                       : ShortRead::kWholeNumber;
+}
 
 // The cells of one column, appended record by record.
 class ColumnCells {
@@ -105,8 +120,8 @@ class ColumnCells {
         lines_(element),
         rule_(CellRuleOf(element)),
         numeric_(table.IsNumericField(field)),
-        two_decimals_(numeric_ && table.FieldDecimals(field) == 2),
         column_(table.Column(field)),
+        read_(ShortReadOf(table, field, column_.size)),
         general_(table, field, rule_),
         rows_(rows),
         tin_list_(tin_list) {}
@@ -128,13 +143,8 @@ class ColumnCells {
  private:
   // AppendShortCells for this column's reading, rule and taxpayer list.
   int32_t AppendShortCells(int32_t r, int32_t end) {
-    const ShortRead read = !numeric_ ? ShortRead::kText
-                           : two_decimals_ && column_.size >= 4 ? ShortRead::kTwoDecimals
-                                                                : ShortRead::kWholeNumber;
     const std::size_t kind = 2 * static_cast<std::size_t>(rule_) + (tin_list_ != nullptr);
-    const AppendShort append = read == ShortRead::kText          ? kAppendShort<ShortRead::kText>[kind]
-                               : read == ShortRead::kWholeNumber ? kAppendShort<ShortRead::kWholeNumber>[kind]
-                                                                 : kAppendShort<ShortRead::kTwoDecimals>[kind];
+    const AppendShort append = kAppendShortByRead[static_cast<int>(read_)][kind];
     return append(work_list_, lines_, column_, rows_, tin_list_, r, end);
   }
 
@@ -165,8 +175,8 @@ class ColumnCells {
   const CellLineWriter lines_;
   const CellRule rule_;
   const bool numeric_;
-  const bool two_decimals_;
   const TDbf_File::ColumnBytes column_;
+  const ShortRead read_;
   GeneralCells general_;
   const RowNumbers& rows_;
   TinList* const tin_list_;

@@ -33,7 +33,8 @@ bool HoldsDigitsOf(const char* field, uint32_t width, const RowNumberText& text)
   if (digits > width) return false;
   const uint32_t begin = width - digits;
   const uint32_t written = LowBits(width) & ~MaskEqual(LoadSixteen(field), ' ');
-  const uint32_t same = MaskSame(LoadSixteen(field + begin), LoadSixteen(reinterpret_cast<const char*>(&text)));
+  const uint32_t same =
+      MaskSame(LoadSixteen(field + begin), LoadSixteen(reinterpret_cast<const char*>(&text)));
   return written == LowBits(width) - LowBits(begin) && (same & LowBits(digits)) == LowBits(digits);
 }
 
@@ -45,9 +46,8 @@ RowNumbers::RowNumbers(TDbf_File& table)
   const int32_t np = table.FindField("NP");
   const bool numeric = np >= 0 && table.IsNumericField(np);
   const TDbf_File::ColumnBytes column = numeric ? table.Column(np) : TDbf_File::ColumnBytes{};
-  const int32_t short_records = column.size <= kShortFieldWidth
-                                    ? column.RecordsWithBytesAfter(kShortFieldReadable)
-                                    : 0;
+  const int32_t short_records =
+      column.size <= kShortFieldWidth ? column.RecordsWithBytesAfter(kShortFieldReadable) : 0;
   const auto width = static_cast<uint32_t>(column.size);
   std::string text;
   for (int32_t r = 0; r < table.RecordCount(); ++r) {
@@ -58,7 +58,8 @@ RowNumbers::RowNumbers(TDbf_File& table)
     if (r > 0 && r < short_records && Rows()[r - 1].number >= 0 &&
         Rows()[r - 1].number < INT32_MAX) {
       row.text = Rows()[r - 1].text;
-      if (AdvanceRowNumberText(&row.text) && HoldsDigitsOf(column.Field(r).data(), width, row.text)) {
+      if (AdvanceRowNumberText(&row.text) &&
+          HoldsDigitsOf(column.Field(r).data(), width, row.text)) {
         row.number = Rows()[r - 1].number + 1;
         continue;
       }

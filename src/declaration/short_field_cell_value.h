@@ -6,8 +6,8 @@
 #ifndef ZELVOR_DECLARATION_SHORT_FIELD_CELL_VALUE_H_
 #define ZELVOR_DECLARATION_SHORT_FIELD_CELL_VALUE_H_
 
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -72,7 +72,9 @@ class ShortFields {
   // The field's bytes that are not blanks, one bit each.
   uint32_t Written(const SixteenBytes& bytes) const { return in_field_ & ~MaskEqual(bytes, ' '); }
   // True when |written| runs from its first byte to the field's end.
-  bool RunsToEnd(uint32_t written) const { return written + (written & (0 - written)) == in_field_ + 1; }
+  bool RunsToEnd(uint32_t written) const {
+    return written + (written & (0 - written)) == in_field_ + 1;
+  }
   // Sets |value| to a blank field's value.
   static FieldCell Blank(std::string_view* value) {
     *value = short_fields::BlankValue<kRule>();
@@ -90,7 +92,6 @@ class ShortFields {
 
 // Implementation details follow: the readings are inlined into each
 // column's loop.
-
 
 template <CellRule kRule>
 ShortFields<kRule>::ShortFields(std::size_t width)

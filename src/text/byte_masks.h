@@ -66,7 +66,8 @@ inline uint32_t PortableMaskWithin(const SixteenBytes& s, const SixteenBytes& lo
                                    const SixteenBytes& spans) {
   uint32_t mask = 0;
   for (int i = 0; i < 16; ++i) {
-    mask |= uint32_t{s.bytes[i] >= lows.bytes[i] && s.bytes[i] - lows.bytes[i] <= spans.bytes[i]} << i;
+    mask |= uint32_t{s.bytes[i] >= lows.bytes[i] && s.bytes[i] - lows.bytes[i] <= spans.bytes[i]}
+            << i;
   }
   return mask;
 }
@@ -115,9 +116,15 @@ inline uint32_t MaskWithin(const SixteenBytes& s, const SixteenBytes& lows,
                            const SixteenBytes& spans) {
   return PortableMaskWithin(s, lows, spans);
 }
-inline uint32_t MaskEqual(const SixteenBytes& s, unsigned char byte) { return PortableMaskEqual(s, byte); }
-inline uint32_t MaskBelow(const SixteenBytes& s, unsigned char n) { return PortableMaskBelow(s, n); }
-inline uint32_t MaskSame(const SixteenBytes& s, const SixteenBytes& t) { return PortableMaskSame(s, t); }
+inline uint32_t MaskEqual(const SixteenBytes& s, unsigned char byte) {
+  return PortableMaskEqual(s, byte);
+}
+inline uint32_t MaskBelow(const SixteenBytes& s, unsigned char n) {
+  return PortableMaskBelow(s, n);
+}
+inline uint32_t MaskSame(const SixteenBytes& s, const SixteenBytes& t) {
+  return PortableMaskSame(s, t);
+}
 inline uint32_t MaskDigits(const SixteenBytes& s) { return PortableMaskDigits(s); }
 
 #endif

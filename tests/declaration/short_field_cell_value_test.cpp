@@ -47,9 +47,10 @@ Decision Decide(std::string_view bytes, Read read, char neighbour) {
   const Record record(bytes, neighbour);
   const ShortFields<kRule> fields(bytes.size());
   std::string_view value;
-  const FieldCell cell = read == Read::kText          ? fields.TextValue(record.field(), &value)
-                         : read == Read::kWholeNumber ? fields.WholeNumberValue(record.field(), &value)
-                                                      : fields.TwoDecimalValue(record.field(), &value);
+  const char* const field = record.field();
+  const FieldCell cell = read == Read::kText          ? fields.TextValue(field, &value)
+                         : read == Read::kWholeNumber ? fields.WholeNumberValue(field, &value)
+                                                      : fields.TwoDecimalValue(field, &value);
   switch (cell) {
     case FieldCell::kValue: return {true, std::string(value)};
     case FieldCell::kNoCell: return {true, std::nullopt};
@@ -108,7 +109,8 @@ TEST(ShortFieldCellValueTest, GivesWhatTheGeneralPathGives) {
       }
     }
   }
-  for (const std::size_t count : decided) EXPECT_GT(count, 2000u);  // every reading is reached often
+  // Every reading is reached often.
+  for (const std::size_t count : decided) EXPECT_GT(count, 2000u);
 }
 
 TEST(ShortFieldCellValueTest, DecidesTheUsualFormsAndLeavesTheRest) {

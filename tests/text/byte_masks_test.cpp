@@ -19,13 +19,15 @@ TEST(ByteMasksTest, AgreeWithBytewiseComparisonsForEveryByteAndPosition) {
       text[position] = static_cast<char>(value);
       const SixteenBytes bytes = LoadSixteen(text);
       for (const unsigned char probe : {0x00, 0x20, 0x2E, 0x30, 0x39, 0x80, 0xFF}) {
-        ASSERT_EQ(PortableMaskEqual(bytes, probe), MaskEqual(bytes, probe)) << position << " " << value;
+        ASSERT_EQ(PortableMaskEqual(bytes, probe), MaskEqual(bytes, probe))
+            << position << " " << value;
         const bool equal = (PortableMaskEqual(bytes, probe) >> position) & 1;
         ASSERT_EQ(value == probe, equal) << position << " " << value;
       }
       for (const unsigned char n : {1, 0x20, 0x21, 0x80, 0x81, 0xFF}) {
         ASSERT_EQ(PortableMaskBelow(bytes, n), MaskBelow(bytes, n)) << position << " " << value;
-        ASSERT_EQ(value < n, (PortableMaskBelow(bytes, n) >> position) & 1) << position << " " << value;
+        ASSERT_EQ(value < n, (PortableMaskBelow(bytes, n) >> position) & 1)
+            << position << " " << value;
       }
       ASSERT_EQ(PortableMaskDigits(bytes), MaskDigits(bytes)) << position << " " << value;
       SixteenBytes other = bytes;
