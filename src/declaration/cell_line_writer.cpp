@@ -66,29 +66,27 @@ bool AdvanceRowNumberText(RowNumberText* text) {
 
 CellLineWriter::CellLineWriter(std::string_view element) {
   static_assert(sizeof start_ >= kStartBefore.size() + kLongestCellElement + kStartAfter.size());
-  static_assert(sizeof end_ >= kEndBefore.size() + kLongestCellElement + kEndAfter.size());
+  static_assert(sizeof end_line_ >= kEndBefore.size() + kLongestCellElement + kEndAfter.size() + 2);
   element = element.substr(0, kLongestCellElement);
   Put(start_, &start_size_, kStartBefore);
   Put(start_, &start_size_, element);
   Put(start_, &start_size_, kStartAfter);
-  Put(end_, &end_size_, kEndBefore);
-  Put(end_, &end_size_, element);
-  Put(end_, &end_size_, kEndAfter);
-  static_assert(sizeof end_line_ >= kEndBefore.size() + kLongestCellElement + kEndAfter.size() + 2);
-  std::memcpy(end_line_, end_, end_size_);
+  Put(end_line_, &end_size_, kEndBefore);
+  Put(end_line_, &end_size_, element);
+  Put(end_line_, &end_size_, kEndAfter);
   std::memcpy(end_line_ + end_size_, "\r\n", 2);
 }
 
 void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row, std::string_view value,
                             bool may_break_line) const {
-  char* out = work_list.StartLine(sizeof start_ + sizeof row + value.size() + sizeof end_);
+  char* out = work_list.StartLine(sizeof start_ + sizeof row + value.size() + sizeof end_line_);
   std::memcpy(out, start_, sizeof start_);
   out += start_size_;
   std::memcpy(out, &row, sizeof row);
   out += row.size;
   CopyValue(out, value.data(), value.size());
   out += value.size();
-  std::memcpy(out, end_, sizeof end_);
+  std::memcpy(out, end_line_, sizeof end_line_);  // EndLine writes the line end itself
   if (may_break_line) {
     work_list.EndLine(out + end_size_);
   } else {

@@ -57,9 +57,8 @@ class CellLineWriter {
   // goes on after its used bytes: fixed-size copies cost a few moves.
   char start_[32] = {};  // "\t\t<" element " ROWNUM=\""
   std::size_t start_size_ = 0;
-  char end_[16] = {};  // "</" element ">"
-  std::size_t end_size_ = 0;
-  char end_line_[16] = {};  // end_ and CR LF
+  char end_line_[16] = {};  // "</" element ">", then CR LF
+  std::size_t end_size_ = 0;  // the bytes before CR LF
 };
 
 }  // namespace zelvor

@@ -119,7 +119,6 @@ class ColumnCells {
       : work_list_(work_list),
         lines_(element),
         rule_(CellRuleOf(element)),
-        numeric_(table.IsNumericField(field)),
         column_(table.Column(field)),
         read_(ShortReadOf(table, field, column_.size)),
         general_(table, field, rule_),
@@ -157,8 +156,9 @@ class ColumnCells {
     bool may_break_line = false;  // a value found in the field holds no byte below 0x20
     FieldCell cell = FieldCell::kOtherForm;
     if (r < column_.records) {
-      cell = numeric_ ? NumericFieldCellValue(column_.Field(r), rule_, buffer_, &value)
-                      : TextFieldCellValue(column_.Field(r), rule_, buffer_, &value);
+      const std::string_view field = column_.Field(r);
+      cell = read_ == ShortRead::kText ? TextFieldCellValue(field, rule_, buffer_, &value)
+                                       : NumericFieldCellValue(field, rule_, buffer_, &value);
     }
     if (cell == FieldCell::kOtherForm) {
       const std::optional<std::string_view> general_value = general_.Value(r);
@@ -174,7 +174,6 @@ class ColumnCells {
   WorkList& work_list_;
   const CellLineWriter lines_;
   const CellRule rule_;
-  const bool numeric_;
   const TDbf_File::ColumnBytes column_;
   const ShortRead read_;
   GeneralCells general_;

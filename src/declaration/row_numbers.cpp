@@ -52,17 +52,18 @@ RowNumbers::RowNumbers(TDbf_File& table)
   std::string text;
   for (int32_t r = 0; r < table.RecordCount(); ++r) {
     RecordRow& row = *new (Rows() + r) RecordRow;
-    // Rows are usually numbered one after another: the text of the next
-    // number is the last one's advanced, and a field that holds its digits
-    // is read without a reading of its own.
-    if (r > 0 && r < short_records && Rows()[r - 1].number >= 0 &&
-        Rows()[r - 1].number < INT32_MAX) {
-      row.text = Rows()[r - 1].text;
-      if (AdvanceRowNumberText(&row.text) &&
-          HoldsDigitsOf(column.Field(r).data(), width, row.text)) {
-        row.number = Rows()[r - 1].number + 1;
-        continue;
-      }
+    // Rows are usually numbered one after another: the text of the number
+    // after the last row's is that row's text advanced (when the last
+    // number is 0 or more and the next has no digit more), and a field that
+    // holds its digits is read without a reading of its own.
+    const RecordRow* const last = r > 0 ? Rows() + r - 1 : nullptr;
+    RowNumberText following;
+    const bool has_following = last && last->number >= 0 && last->number < INT32_MAX &&
+                               (following = last->text, AdvanceRowNumberText(&following));
+    if (has_following && r < short_records &&
+        HoldsDigitsOf(column.Field(r).data(), width, following)) {
+      row = {following, last->number + 1};
+      continue;
     }
     // A row number of the plain form is read as it stands (ReadPlainInteger
     // gives what the general reading gives); any other form, a record that
@@ -71,9 +72,8 @@ RowNumbers::RowNumbers(TDbf_File& table)
     if (!(r < column.records && ReadPlainInteger(column.Field(r), &row.number))) {
       row.number = GeneralRowNumber(table, np, r, &text);
     }
-    const bool next = r > 0 && row.number >= 1 && Rows()[r - 1].number == row.number - 1;
-    if (next) row.text = Rows()[r - 1].text;
-    if (!(next && AdvanceRowNumberText(&row.text))) row.text = MakeRowNumberText(row.number);
+    const bool next = has_following && row.number == last->number + 1;
+    row.text = next ? following : MakeRowNumberText(row.number);
   }
 }
 
