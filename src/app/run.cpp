@@ -12,6 +12,7 @@
 #include "host/host_data.h"
 #include "host/host_settings.h"
 #include "platform/clock.h"
+#include "platform/spool_file.h"
 #include "text/work_list.h"
 
 namespace zelvor {
@@ -40,13 +41,17 @@ int Convert(const std::vector<std::string>& arguments) {
   if (!ReadHostData(work_list, &host)) return 0;  // the report is not opened
 
   const std::unique_ptr<TDbf_File> report = OpenReportOrStop(arguments[1]);
+  // The lines go to their file while they are composed; the name that the
+  // clock gives is taken again for the save, after them.
+  const std::unique_ptr<SpoolFile> spool = SpoolFile::Create(OutputPath(arguments, ReadLocalClock()));
+  if (spool) work_list.SpillInto([&spool](std::string_view text) { spool->Write(text); });
   AppendDeclarationHead(work_list, host, *report);
   const TableCells cells = AppendTableCells(work_list, *report);
   AppendTotals(work_list, *report);
   AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
 
   const std::string path = OutputPath(arguments, ReadLocalClock());
-  if (!SaveWorkList(work_list, path, *report)) return 1;
+  if (!SaveWorkList(work_list, path, *report, spool.get())) return 1;
   if (!report->WriteBack()) {
     ShowCannotSaveMessage(arguments[1]);
     return 1;

@@ -5,14 +5,17 @@
 #include "dbf/dbf_file.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/spool_file.h"
 #include "text/work_list.h"
 
 namespace zelvor {
 
-bool SaveWorkList(const WorkList& work_list, std::string_view path, const TDbf_File& report) {
-  if (!report.IsStoredAt(path) &&
-      WriteWholeFile(path, work_list.SavedText()) == WriteResult::kWritten) {
-    return true;
+bool SaveWorkList(const WorkList& work_list, std::string_view path, const TDbf_File& report,
+                  SpoolFile* spool) {
+  if (!report.IsStoredAt(path)) {
+    const WriteResult result = spool ? spool->Commit(path, work_list.SavedText())
+                                     : WriteWholeFile(path, work_list.SavedText());
+    if (result == WriteResult::kWritten) return true;
   }
   ShowCannotSaveMessage(path);
   return false;

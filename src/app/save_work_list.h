@@ -6,6 +6,7 @@
 
 namespace zelvor {
 
+class SpoolFile;
 class TDbf_File;
 class WorkList;
 
@@ -14,8 +15,10 @@ class WorkList;
 // replaced whole (WriteWholeFile: never a part of it; a missing folder is
 // not created). Never over the file of |report|: a |path| that names it is a
 // failure. On failure shows ShowCannotSaveMessage(path), leaves the file at
-// |path| as it was, and returns false.
-bool SaveWorkList(const WorkList& work_list, std::string_view path, const TDbf_File& report);
+// |path| as it was, and returns false. When |work_list| spilled its first
+// lines into |spool|, they are saved from there, before its own.
+bool SaveWorkList(const WorkList& work_list, std::string_view path, const TDbf_File& report,
+                  SpoolFile* spool = nullptr);
 
 // Shows "Не могу сохранить файл <path>." captioned "Ошибка", with the error
 // icon: the message of a file that could not be saved.

@@ -1,5 +1,6 @@
 #include "declaration/column_cells.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -111,6 +112,11 @@ ShortRead ShortReadOf(const TDbf_File& table, int32_t field, std::size_t width) 
                                                        : ShortRead::kWholeNumber;
 }
 
+// The most records whose lines one run asks room for: their room (about
+// 300 KB) is a small part of a spilling list's block, so the lines a list
+// spills come close to filling it.
+constexpr int32_t kRunRecords = 4096;
+
 // The cells of one column, appended record by record.
 class ColumnCells {
  public:
@@ -133,8 +139,9 @@ class ColumnCells {
         short_fields ? column_.RecordsWithBytesAfter(kShortFieldReadable) : 0;
     int32_t r = 0;
     while (r < short_records) {
-      r = AppendShortCells(r, short_records);
-      if (r < short_records) AppendCell(r++);  // a field the short paths leave undecided
+      const int32_t run_end = std::min(short_records, r + kRunRecords);
+      r = AppendShortCells(r, run_end);
+      if (r < run_end) AppendCell(r++);  // a field the short paths leave undecided
     }
     for (; r < record_count; ++r) AppendCell(r);
   }

@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "platform/drive_c_path.h"
 #include "platform/save_paths.h"
+#include "platform/spool_file.h"
 
 namespace zelvor {
 namespace {
@@ -75,22 +77,19 @@ int CreateTemporaryBeside(const std::string& target, std::string* temporary) {
   return -1;
 }
 
-// Writes |bytes| into a temporary file beside |target|, flushes it, and
-// renames it over |target|. |old| is the file replaced, or null when there
-// is none; the new file takes its owner (where the system allows) and its
-// permission bits.
-WriteResult ReplaceWhole(const std::string& target, const struct stat* old,
-                         std::string_view bytes) {
-  std::string temporary;
-  const int fd = CreateTemporaryBeside(target, &temporary);
-  if (fd < 0) return WriteResult::kFailed;
-  bool written = true;
+// Puts the temporary file |temporary|, open as |fd|, in place of |target|:
+// takes the owner (where the system allows) and the permission bits of
+// |old|, the file replaced (null when there is none), flushes, closes and
+// renames it over |target|, then flushes the folder. |written| is false when
+// a write into it failed. On failure the temporary file is removed.
+WriteResult PutInPlace(int fd, const std::string& temporary, const std::string& target,
+                       const struct stat* old, bool written) {
   if (old) {
     // Only root may give a file away; for anyone else the new file stays theirs.
-    written = ::fchown(fd, old->st_uid, old->st_gid) == 0 || errno == EPERM;
+    written = written && (::fchown(fd, old->st_uid, old->st_gid) == 0 || errno == EPERM);
     written = written && ::fchmod(fd, old->st_mode & 07777) == 0;
   }
-  written = written && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  written = written && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   written = written && ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!written) {
@@ -102,6 +101,101 @@ WriteResult ReplaceWhole(const std::string& target, const struct stat* old,
   FlushFolder(FolderOf<char>(target, kPosixSeparators));
   return WriteResult::kWritten;
 }
+
+// Writes |bytes| into a temporary file beside |target| and puts it in place
+// (PutInPlace).
+WriteResult ReplaceWhole(const std::string& target, const struct stat* old,
+                         std::string_view bytes) {
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(target, &temporary);
+  if (fd < 0) return WriteResult::kFailed;
+  return PutInPlace(fd, temporary, target, old, WriteAll(fd, bytes));
+}
+
+// What a save finds at a path, through its links.
+enum class SaveTarget {
+  kNothing,      // a new file is made
+  kRegularFile,  // replaced whole
+  kOther,        // a device or a pipe, written in place
+  kRefused,      // a folder, a file that may not be written, a loop of links
+};
+
+// What a save finds at |path|; |target| is where its links lead, |info|
+// what is there (when something is).
+SaveTarget FindSaveTarget(std::string_view path, std::string* target, struct stat* info) {
+  if (!FollowLinks(LocalPathFor(path), target)) return SaveTarget::kRefused;
+  if (::stat(target->c_str(), info) != 0) {
+    return errno == ENOENT ? SaveTarget::kNothing : SaveTarget::kRefused;
+  }
+  if (S_ISDIR(info->st_mode)) return SaveTarget::kRefused;
+  if (!S_ISREG(info->st_mode)) return SaveTarget::kOther;
+  // A file that may not be written stays as it is, as it would for a write in place.
+  if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return SaveTarget::kRefused;
+  return SaveTarget::kRegularFile;
+}
+
+// Reads the whole file at |path| (a local path) into |bytes|.
+bool ReadLocalFile(const std::string& path, std::string* bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    bytes->append(buffer, static_cast<std::size_t>(got));
+  }
+  return ::close(fd) == 0 && got == 0;
+}
+
+class PosixSpoolFile final : public SpoolFile {
+ public:
+  // A spool for |target|, a regular file or nothing; false when no
+  // temporary file can be made beside it.
+  bool Open(const std::string& target) {
+    folder_ = FolderOf<char>(target, kPosixSeparators);
+    fd_ = CreateTemporaryBeside(target, &temporary_);
+    return fd_ >= 0;
+  }
+
+  ~PosixSpoolFile() override { Discard(); }
+
+  void Write(std::string_view bytes) override { written_ = written_ && WriteAll(fd_, bytes); }
+
+  WriteResult Commit(std::string_view path, std::string_view rest) override {
+    std::string target;
+    struct stat info;
+    const SaveTarget found = FindSaveTarget(path, &target, &info);
+    if (found != SaveTarget::kRefused && found != SaveTarget::kOther &&
+        FolderOf<char>(target, kPosixSeparators) == folder_) {
+      Write(rest);
+      return PutInPlace(std::exchange(fd_, -1), temporary_, target,
+                        found == SaveTarget::kRegularFile ? &info : nullptr, written_);
+    }
+    // Refused, a device, or a link into another folder (the file system
+    // changed while the text was made): the bytes are read back and saved
+    // as WriteWholeFile saves them, which refuses what it refuses.
+    std::string bytes;
+    const bool read = written_ && ReadLocalFile(temporary_, &bytes);
+    Discard();
+    if (!read) return WriteResult::kFailed;
+    bytes.append(rest);
+    return WriteWholeFile(path, bytes);
+  }
+
+ private:
+  // Closes and removes the temporary file, if it is still there.
+  void Discard() {
+    if (fd_ < 0) return;
+    ::close(std::exchange(fd_, -1));
+    ::unlink(temporary_.c_str());
+  }
+
+  int fd_ = -1;
+  std::string temporary_;
+  std::string folder_;  // the folder of the target it was made for
+  bool written_ = true;
+};
 
 }  // namespace
 
@@ -156,16 +250,28 @@ bool IsSameFile(std::string_view path, std::FILE* file) {
 
 WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
   std::string target;
-  if (!FollowLinks(LocalPathFor(path), &target)) return WriteResult::kFailed;
   struct stat info;
-  if (::stat(target.c_str(), &info) != 0) {
-    return errno == ENOENT ? ReplaceWhole(target, nullptr, bytes) : WriteResult::kFailed;
+  switch (FindSaveTarget(path, &target, &info)) {
+    case SaveTarget::kNothing:
+      return ReplaceWhole(target, nullptr, bytes);
+    case SaveTarget::kRegularFile:
+      return ReplaceWhole(target, &info, bytes);
+    case SaveTarget::kOther:
+      return WriteInPlace(target, bytes);
+    case SaveTarget::kRefused:
+      break;
   }
-  if (S_ISDIR(info.st_mode)) return WriteResult::kFailed;
-  if (!S_ISREG(info.st_mode)) return WriteInPlace(target, bytes);
-  // A file that may not be written stays as it is, as it would for a write in place.
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return WriteResult::kFailed;
-  return ReplaceWhole(target, &info, bytes);
+  return WriteResult::kFailed;
+}
+
+std::unique_ptr<SpoolFile> SpoolFile::Create(std::string_view path) {
+  std::string target;
+  struct stat info;
+  const SaveTarget found = FindSaveTarget(path, &target, &info);
+  if (found != SaveTarget::kNothing && found != SaveTarget::kRegularFile) return nullptr;
+  auto spool = std::make_unique<PosixSpoolFile>();
+  if (!spool->Open(target)) return nullptr;
+  return spool;
 }
 
 }  // namespace zelvor

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/save_paths.h"
+#include "platform/spool_file.h"
 #include "text/cp1251.h"
 
 namespace zelvor {
@@ -191,5 +192,10 @@ WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
   }
   return ReplaceWhole(target, info.dwFileAttributes & kKeptAttributes, bytes);
 }
+
+// The declaration is written whole at the save here: Windows keeps a
+// replaced file's attributes, which a spool would have to take before the
+// text is made and check again at the end.
+std::unique_ptr<SpoolFile> SpoolFile::Create(std::string_view) { return nullptr; }
 
 }  // namespace zelvor

@@ -13,9 +13,9 @@ WorkList::IndexedLine WorkList::IndexedAt(std::size_t slot) const {
 }
 
 std::string_view WorkList::At(std::size_t index) const {
-  // Without unindexed lines, line |index| is indexed line |index|.
-  std::size_t slot = index;
-  if (indexed_count_ != count_) {
+  // Without unindexed lines, each line held is indexed, in order.
+  std::size_t slot = index - spilled_count_;
+  if (indexed_count_ != count_ - spilled_count_) {
     // The last indexed line at or before |index|, if any.
     std::size_t low = 0, high = indexed_count_;
     while (low < high) {
@@ -28,7 +28,8 @@ std::string_view WorkList::At(std::size_t index) const {
     }
     slot = low == 0 ? indexed_count_ : low - 1;
   }
-  std::size_t start = 0, passed = 0;  // where the scan starts, and the lines before it
+  // Where the scan starts, and the lines before it.
+  std::size_t start = 0, passed = spilled_count_;
   if (slot < indexed_count_) {
     const IndexedLine line = IndexedAt(slot);
     if (line.index == index) return {text_.data() + line.start, line.end - line.start};
@@ -47,10 +48,14 @@ void WorkList::AppendJoined(std::initializer_list<std::string_view> pieces) {
   std::size_t length = 2;  // CR LF
   for (std::string_view piece : pieces) length += piece.size();
   // A piece may lie within the text itself: the old block lives until the
-  // pieces have been copied.
+  // pieces have been copied, and is not spilled and written over first.
   LargeBlock old_text;
   if (text_size_ + length > text_.size()) {
-    old_text = std::exchange(text_, Grown(text_, text_size_, text_size_ + length));
+    if (spill_ && !LiesInText(pieces)) {
+      MakeRoom(length);
+    } else {
+      old_text = std::exchange(text_, Grown(text_, text_size_, text_size_ + length));
+    }
   }
   char* out = text_.data() + text_size_;
   for (std::string_view piece : pieces) {
@@ -65,8 +70,38 @@ void WorkList::AppendJoined(std::initializer_list<std::string_view> pieces) {
 }
 
 char* WorkList::StartLine(std::size_t bytes) {
-  if (text_size_ + bytes + 2 > text_.size()) text_ = Grown(text_, text_size_, text_size_ + bytes + 2);
+  MakeRoom(bytes + 2);
   return text_.data() + text_size_;
+}
+
+void WorkList::MakeRoom(std::size_t bytes) {
+  if (text_size_ + bytes <= text_.size()) return;
+  if (spill_) {
+    SpillLines();
+    if (bytes <= text_.size()) return;
+  }
+  text_ = Grown(text_, text_size_, text_size_ + bytes);
+}
+
+void WorkList::SpillInto(Spill spill) {
+  spill_ = std::move(spill);
+  if (text_.size() < kSpillBlockBytes) text_ = Grown(text_, text_size_, kSpillBlockBytes);
+}
+
+void WorkList::SpillLines() {
+  if (text_size_ != 0) spill_(SavedText());
+  spilled_count_ = count_;
+  text_size_ = 0;
+  indexed_count_ = 0;
+}
+
+bool WorkList::LiesInText(std::initializer_list<std::string_view> pieces) const {
+  const char* const begin = text_.data();
+  const char* const end = begin + text_.size();
+  for (std::string_view piece : pieces) {
+    if (!piece.empty() && piece.data() < end && piece.data() + piece.size() > begin) return true;
+  }
+  return false;
 }
 
 void WorkList::EndLine(char* end) {
@@ -101,10 +136,13 @@ void WorkList::Clear() {
   text_size_ = 0;
   indexed_count_ = 0;
   count_ = 0;
+  spilled_count_ = 0;
 }
 
 void WorkList::Reserve(std::size_t bytes, std::size_t lines) {
-  if (text_size_ + bytes > text_.size()) text_ = Grown(text_, text_size_, text_size_ + bytes);
+  if (!spill_ && text_size_ + bytes > text_.size()) {
+    text_ = Grown(text_, text_size_, text_size_ + bytes);
+  }
   ReserveLineEnds(lines);
 }
 

@@ -9,10 +9,17 @@
 // ends its lines. Where each line lies is kept for the lines that are looked
 // up; the declaration's cell lines, a million of them, are only saved, so
 // they are written without it and found, when asked for, by a scan.
+//
+// A list given a spill (SpillInto) never holds more than one block of text:
+// when the next line does not fit, the lines so far go to the spill and the
+// block is written again from its start. A declaration of 40 MB then costs
+// 2 MB of memory, and its bytes go to their file while they are still in
+// the processor's cache.
 #ifndef ZELVOR_TEXT_WORK_LIST_H_
 #define ZELVOR_TEXT_WORK_LIST_H_
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -23,9 +30,19 @@ namespace zelvor {
 
 class WorkList {
  public:
+  // Where a list hands the text of its earliest lines: whole lines, each
+  // followed by CR LF, in order.
+  using Spill = std::function<void(std::string_view text)>;
+
+  // The most text a list with a spill holds, unless one line is longer.
+  static constexpr std::size_t kSpillBlockBytes = std::size_t{2} << 20;
+
+  // Every line appended since the list was made or last cleared, spilled
+  // ones included.
   std::size_t Count() const { return count_; }
 
-  // The line at |index|, without its line end; |index| must be below Count().
+  // The line at |index|, without its line end; |index| must be below Count()
+  // and not below SpilledCount().
   // A line written by EndUnindexedLine is found by a scan from the nearest
   // line before it that was not.
   std::string_view At(std::size_t index) const;
@@ -53,19 +70,30 @@ class WorkList {
   // byte after the last line end.
   void EndUnindexedLines(char* end, std::size_t lines);
 
+  // Empties the list; lines already spilled stay with the spill.
   void Clear();
 
   // Makes room for |bytes| more bytes of text (line ends included) and
   // |lines| more lines (other than unindexed ones), so that appending them
-  // moves nothing. Changes no line.
+  // moves nothing. Changes no line. A list with a spill takes no more than
+  // its one block for the text.
   void Reserve(std::size_t bytes, std::size_t lines);
+
+  // From now on, hands the lines to |spill| whenever the next one does not
+  // fit in the block (the lines already held go with the first). A line
+  // given to the spill is no longer held: the caller saves SavedText, the
+  // lines not yet spilled, after the spilled ones.
+  void SpillInto(Spill spill);
+
+  // How many of the first lines went to the spill.
+  std::size_t SpilledCount() const { return spilled_count_; }
 
   // Replaces the content with the lines of |text|: CR LF, a lone CR and a
   // lone LF each end a line (LF CR ends a line, then an empty one); a break
   // at the very end adds no empty line; the text ends at its first NUL.
   void ReplaceWithLinesOf(std::string_view text);
 
-  // Every line followed by CR LF, the last one included.
+  // Every line not spilled followed by CR LF, the last one included.
   std::string_view SavedText() const { return {text_.data(), text_size_}; }
 
  private:
@@ -77,6 +105,13 @@ class WorkList {
     std::size_t end;
   };
 
+  // Makes room for |bytes| more bytes of text after the last line: with a
+  // spill, by spilling the lines when they leave too little room.
+  void MakeRoom(std::size_t bytes);
+  // Hands every line held to the spill and empties the block.
+  void SpillLines();
+  // True when a byte of |pieces| lies in the block.
+  bool LiesInText(std::initializer_list<std::string_view> pieces) const;
   // Makes room for |count| more indexed lines.
   void ReserveLineEnds(std::size_t count);
   // Records the line that ends at |end| (its CR LF) as the next line.
@@ -88,6 +123,8 @@ class WorkList {
   LargeBlock indexed_;  // an IndexedLine for each line but the unindexed ones
   std::size_t indexed_count_ = 0;
   std::size_t count_ = 0;
+  Spill spill_;  // empty when the list holds all its lines
+  std::size_t spilled_count_ = 0;
 };
 
 }  // namespace zelvor

@@ -68,9 +68,12 @@ class MemoryTest(FaultTest):
             with self.subTest(what):
                 report_before = file_state(self.workspace.report)
                 existing_before = file_state(existing)
+                root_before = sorted(self.workspace.root.iterdir())
                 outcome = self.run_limited(self.workspace.report, *arguments)
                 self.assertOneMessage(outcome, 1, FATAL, NOT_ENOUGH_MEMORY)
                 self.assertNoDeclaration()
+                self.assertEqual(root_before, sorted(self.workspace.root.iterdir()),
+                                 "no temporary file stays")
                 self.assertFalse((self.workspace.root / "new.xml").exists())
                 self.assertEqual(existing_before, file_state(existing))
                 self.assertEqual(report_before, file_state(self.workspace.report),

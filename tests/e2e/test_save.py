@@ -14,6 +14,7 @@ from pathlib import Path
 
 from declaration_check import mask_fill_dates, xmllint_problems
 from test_faults import SAVE_CAPTION, FaultTest, limited_runner
+from test_memory import large_report
 from test_run import file_state
 from zelvor_runner import REPOSITORY
 
@@ -62,10 +63,15 @@ class ReplaceTest(SaveTest):
     def test_a_failed_save_leaves_the_old_declaration_or_none(self):
         self.skipUnlessLinux("the file size limit is set for the Linux build")
         # The disk "fills" after 1 KiB: the declaration's first write is cut
-        # short, the next one fails.
+        # short, the next one fails. A large declaration's first write is
+        # made while its lines are still being composed.
         runner = limited_runner(self.workspace, "RLIMIT_FSIZE", 1024)
-        for what, existing in (("a new file", False), ("an existing file", True)):
+        sample = self.workspace.report.read_bytes()
+        cases = [("a new file", False, sample), ("an existing file", True, sample),
+                 ("a large declaration over an existing file", True, large_report())]
+        for what, existing, report in cases:
             with self.subTest(what):
+                self.workspace.report.write_bytes(report)
                 before = self.old_declaration() if existing else None
                 folder_before = listing(self.folder)
                 report_before = file_state(self.workspace.report)

@@ -117,5 +117,79 @@ TEST(WorkListTest, FindsUnindexedLinesAmongIndexedOnes) {
   EXPECT_EQ("after clearing", list.At(0));
 }
 
+// A list that spills holds one block of text at most, hands over whole
+// lines in order, and finds the lines it still holds, indexed or not.
+TEST(WorkListTest, SpillsWholeLinesInOrderAndKeepsOneBlock) {
+  WorkList list;
+  list.Append("head before the spill");
+  std::string spilled;
+  std::size_t spills = 0;
+  list.SpillInto([&](std::string_view text) {
+    EXPECT_TRUE(text.size() >= 2 && text.substr(text.size() - 2) == "\r\n");
+    spilled += text;
+    ++spills;
+  });
+  list.Reserve(std::size_t{1} << 30, 0);  // a hint it does not take
+  std::string expected = "head before the spill\r\n";
+  std::vector<std::string> lines = {"head before the spill"};
+  const auto write = [&](const std::string& line, int how) {
+    if (how == 0) {
+      list.AppendJoined({"joined ", line});
+      lines.push_back("joined " + line);
+    } else {
+      char* out = list.StartLine(line.size() + 16);
+      std::copy(line.begin(), line.end(), out);
+      if (how == 1) list.EndLine(out + line.size());
+      if (how == 2) list.EndUnindexedLine(out + line.size());
+      if (how == 3) {  // two lines ended at once
+        out += line.size();
+        out = std::copy_n("\r\nx\r\n", 5, out);
+        list.EndUnindexedLines(out, 2);
+        lines.push_back(line);
+        lines.push_back("x");
+        expected += line + "\r\nx\r\n";
+        return;
+      }
+      lines.push_back(line);
+    }
+    expected += lines.back() + "\r\n";
+  };
+  for (int i = 0; i < 60000; ++i) write("cell " + std::to_string(i) + std::string(i % 50, 'y'), i % 4);
+  const std::string longer(3 * WorkList::kSpillBlockBytes, 'L');  // longer than the block
+  write(longer, 1);
+  write("after the long line", 2);
+
+  EXPECT_GE(spills, 2u);
+  EXPECT_EQ(lines.size(), list.Count());
+  EXPECT_EQ(expected, spilled + std::string(list.SavedText()));
+  ASSERT_GT(list.SpilledCount(), 0u);
+  for (std::size_t i = list.SpilledCount(); i < list.Count(); ++i) {
+    EXPECT_EQ(lines[i], list.At(i)) << i;
+  }
+  // Once the long line went, the block is back within its size.
+  write("short", 2);
+  EXPECT_LE(list.SavedText().size(), WorkList::kSpillBlockBytes);
+  EXPECT_EQ(expected, spilled + std::string(list.SavedText()));
+}
+
+// A line joined from pieces of the list's own text, when the block is
+// full, is copied before anything is spilled or written over.
+TEST(WorkListTest, SpillingListAppendsPiecesOfItsOwnLines) {
+  WorkList list;
+  std::string spilled;
+  list.SpillInto([&](std::string_view text) { spilled += text; });
+  const std::string line(WorkList::kSpillBlockBytes / 3, 'p');
+  list.Append(line);
+  std::string expected = line + "\r\n";
+  for (int i = 0; i < 4; ++i) {
+    const std::string_view last = list.At(list.Count() - 1);
+    const std::string copy(last);
+    list.AppendJoined({last});
+    expected += copy + "\r\n";
+  }
+  EXPECT_EQ(expected, spilled + std::string(list.SavedText()));
+  EXPECT_EQ(line, list.At(4));
+}
+
 }  // namespace
 }  // namespace zelvor
