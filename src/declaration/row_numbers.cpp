@@ -52,6 +52,7 @@ RowNumbers::RowNumbers(TDbf_File& table)
   std::string text;
   for (int32_t r = 0; r < table.RecordCount(); ++r) {
     RecordRow& row = *new (Rows() + r) RecordRow;
+    if (r < short_records) column.FetchAhead(column.Field(r).data());
     // Rows are usually numbered one after another: the text of the number
     // after the last row's is that row's text advanced (when the last
     // number is 0 or more and the next has no digit more), and a field that
