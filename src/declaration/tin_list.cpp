@@ -107,26 +107,17 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Copies |bytes| to |block| after its first |used| bytes, growing it when
-// they do not fit.
-void CopyGrowing(LargeBlock& block, std::size_t used, std::string_view bytes) {
-  if (block.size() - used < bytes.size()) block = Grown(block, used, used + bytes.size());
-  if (!bytes.empty()) std::memcpy(block.data() + used, bytes.data(), bytes.size());
-}
-
-uint32_t* Slots(const LargeBlock& block) { return reinterpret_cast<uint32_t*>(block.data()); }
-
 }  // namespace
 
 std::size_t TinList::Offset(std::size_t index) const {
   std::size_t offset = 0;
-  if (index > 0) std::memcpy(&offset, ends_.data() + (index - 1) * sizeof offset, sizeof offset);
+  if (index > 0) std::memcpy(&offset, ends_ + (index - 1) * sizeof offset, sizeof offset);
   return offset;
 }
 
 std::string_view TinList::At(std::size_t index) const {
   const std::size_t start = Offset(index);
-  return {values_.data() + start, Offset(index + 1) - start};
+  return {values_ + start, Offset(index + 1) - start};
 }
 
 // The tag comes from the hash's high half; the slot's place from its low
@@ -137,47 +128,65 @@ uint32_t* TinList::SlotFor(std::string_view tin, uint64_t hash) const {
   const uint32_t index_mask = IndexMask();
   const uint32_t tag = TagOf(hash);
   for (std::size_t i = hash & (slot_count_ - 1);; i = (i + 1) & (slot_count_ - 1)) {
-    uint32_t* slot = Slots(slots_) + i;
+    uint32_t* slot = slots_ + i;
     if (*slot == 0) return slot;
     if ((*slot & ~index_mask) == tag && EqualIgnoringCase(At((*slot & index_mask) - 1), tin)) return slot;
   }
 }
 
-void TinList::Rehash(std::size_t slot_count) {
-  slots_ = LargeBlock(slot_count * sizeof(uint32_t));  // all empty
+void TinList::Rebuild(std::size_t slot_count, std::size_t ends_room, std::size_t values_room) {
+  LargeBlock block(slot_count * sizeof(uint32_t) + ends_room * sizeof(std::size_t) + values_room);
+  // The slot count is a power of two from 16: the ends that follow the
+  // slots are aligned for a std::size_t.
+  auto* const slots = reinterpret_cast<uint32_t*>(block.data());  // all empty
+  char* const ends = block.data() + slot_count * sizeof(uint32_t);
+  char* const values = ends + ends_room * sizeof(std::size_t);
+  if (count_ > 0) std::memcpy(ends, ends_, count_ * sizeof(std::size_t));
+  if (values_size_ > 0) std::memcpy(values, values_, values_size_);
+  block_ = std::move(block);
+  slots_ = slots;
   slot_count_ = slot_count;
+  ends_ = ends;
+  ends_room_ = ends_room;
+  values_ = values;
+  values_room_ = values_room;
   for (std::size_t i = 0; i < count_; ++i) {
     const uint64_t hash = FoldedHash(At(i));
     std::size_t place = hash & (slot_count_ - 1);
-    while (Slots(slots_)[place] != 0) place = (place + 1) & (slot_count_ - 1);  // the entries differ
-    Slots(slots_)[place] = TagOf(hash) | static_cast<uint32_t>(i + 1);
+    while (slots_[place] != 0) place = (place + 1) & (slot_count_ - 1);  // the entries differ
+    slots_[place] = TagOf(hash) | static_cast<uint32_t>(i + 1);
   }
-}
-
-void TinList::Reserve(std::size_t count) {
-  const std::size_t wanted = count_ + count;
-  if (2 * wanted > slot_count_) {  // at most half full
-    std::size_t slot_count = 16;
-    while (slot_count < 2 * wanted) slot_count *= 2;
-    Rehash(slot_count);
-  }
-  const std::size_t ends_needed = wanted * sizeof(std::size_t);
-  if (ends_needed > ends_.size()) ends_ = Grown(ends_, count_ * sizeof(std::size_t), ends_needed);
-  const std::size_t values_needed = values_size_ + count * kWholeInEndsBytes;
-  if (values_needed > values_.size()) values_ = Grown(values_, values_size_, values_needed);
   UpdateRoom();
 }
 
+void TinList::Reserve(std::size_t count) { Reserve(count, count * kWholeInEndsBytes); }
+
+void TinList::Reserve(std::size_t count, std::size_t bytes) {
+  const std::size_t wanted = count_ + count;
+  std::size_t slot_count = std::max<std::size_t>(slot_count_, 16);
+  while (slot_count < 2 * wanted) slot_count *= 2;  // at most half full
+  // A room that grows at least doubles, so that adding one at a time costs
+  // linear time.
+  const auto grown = [](std::size_t room, std::size_t needed) {
+    return needed <= room ? room : std::max(needed, 2 * room);
+  };
+  const std::size_t ends_room = grown(ends_room_, wanted);
+  const std::size_t values_room = grown(values_room_, values_size_ + bytes);
+  if (slot_count != slot_count_ || ends_room != ends_room_ || values_room != values_room_) {
+    Rebuild(slot_count, ends_room, values_room);
+  }
+}
+
 void TinList::UpdateRoom() {
-  const std::size_t values_room = count_ + (values_.size() - values_size_) / kWholeInEndsBytes;
-  room_ = std::min({slot_count_ / 2, ends_.size() / sizeof(std::size_t), values_room});
+  const std::size_t values_room = count_ + (values_room_ - values_size_) / kWholeInEndsBytes;
+  room_ = std::min({slot_count_ / 2, ends_room_, values_room});
 }
 
 void TinList::Record(std::size_t size, uint32_t* slot, uint32_t tag) {
   // Members read before the stores below, which might alias them.
   const std::size_t end = values_size_ + size;
   const std::size_t count = count_ + 1;
-  std::memcpy(ends_.data() + (count - 1) * sizeof end, &end, sizeof end);
+  std::memcpy(ends_ + (count - 1) * sizeof end, &end, sizeof end);
   values_size_ = end;
   count_ = count;
   *slot = tag | static_cast<uint32_t>(count);
@@ -188,12 +197,13 @@ void TinList::Record(std::size_t size, uint32_t* slot, uint32_t tag) {
 [[gnu::noinline]] bool TinList::AddAny(std::string_view tin) { return AddHashed(tin, FoldedHash(tin)); }
 
 [[gnu::noinline]] bool TinList::AddHashed(std::string_view tin, uint64_t hash) {
-  if (count_ >= room_) Reserve(1);
+  // Room first: growing moves the slots.
+  if (count_ >= room_ || values_room_ - values_size_ < tin.size()) Reserve(1, tin.size());
   uint32_t* slot = SlotFor(tin, hash);
   if (*slot != 0) return false;
-  CopyGrowing(values_, values_size_, tin);
+  if (!tin.empty()) std::memcpy(values_ + values_size_, tin.data(), tin.size());
   Record(tin.size(), slot, TagOf(hash));
-  UpdateRoom();  // the entry may be longer than sixteen bytes, or the block grown
+  UpdateRoom();  // the entry may be longer than sixteen bytes
   return true;
 }
 
@@ -216,14 +226,14 @@ bool TinList::Add(std::string_view tin, SlotHint hint) {
   const uint64_t hash = hint.hash;
   const uint32_t tag = TagOf(hash);
   const std::size_t place_mask = slot_count_ - 1;
-  uint32_t* const slots = Slots(slots_);
+  uint32_t* const slots = slots_;
   std::size_t place = hash & place_mask;
   for (; slots[place] != 0; place = (place + 1) & place_mask) {
     if ((slots[place] ^ tag) <= place_mask) return AddHashed(tin, hash);  // the same tag: perhaps an equal entry
   }
   // Two words that may overlap, as they were read.
   const std::size_t size = tin.size();
-  char* to = values_.data() + values_size_;
+  char* to = values_ + values_size_;
   std::memcpy(to, tin.data(), 8);
   std::memcpy(to + size - 8, tin.data() + size - 8, 8);
   Record(size, slots + place, tag);
@@ -232,7 +242,7 @@ bool TinList::Add(std::string_view tin, SlotHint hint) {
 
 TinList::SlotHint TinList::FetchSlotOf(std::string_view tin) const {
   const SlotHint hint = HintFor(tin);
-  if (hint.usual && slot_count_ != 0) __builtin_prefetch(Slots(slots_) + (hint.hash & (slot_count_ - 1)));
+  if (hint.usual && slot_count_ != 0) __builtin_prefetch(slots_ + (hint.hash & (slot_count_ - 1)));
   return hint;
 }
 

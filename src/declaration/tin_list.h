@@ -53,8 +53,12 @@ class TinList {
   // The slot that holds an entry equal to |tin| ignoring case, or the empty
   // slot where it belongs.
   uint32_t* SlotFor(std::string_view tin, uint64_t hash) const;
-  void Rehash(std::size_t slot_count);
-  void UpdateRoom();  // sets room_ to what the blocks hold
+  // Makes room for |count| more entries of |bytes| bytes in all.
+  void Reserve(std::size_t count, std::size_t bytes);
+  // Moves everything into a new block with these rooms, the entries placed
+  // again among |slot_count| slots.
+  void Rebuild(std::size_t slot_count, std::size_t ends_room, std::size_t values_room);
+  void UpdateRoom();  // sets room_ to what the block holds
   static SlotHint HintFor(std::string_view tin);
   // Add for any text: Add itself handles the usual ones while the blocks
   // have room, and leaves the others, and a slot whose tag agrees, to these.
@@ -67,15 +71,19 @@ class TinList {
   // Open addressing: a slot holds an entry's tag and its index plus 1, or 0
   // when empty. An entry's index is below half the slot count, so it fits
   // the slot's low bits (IndexMask) and the tag takes the high ones.
-  // Everything lives in a few large blocks, so a hundred thousand entries
-  // cost a few page faults rather than one allocation each.
-  LargeBlock values_;  // the entries one after another
-  std::size_t values_size_ = 0;
-  LargeBlock ends_;   // where each entry ends in values_, a std::size_t each
-  LargeBlock slots_;  // uint32_t each; their count is a power of two
+  // Everything lives in one large block, the slots, then the ends, then
+  // the entries, so that a hundred thousand entries cost a few page faults
+  // (two huge pages) rather than one allocation each.
+  LargeBlock block_;
+  uint32_t* slots_ = nullptr;  // their count is a power of two
   std::size_t slot_count_ = 0;
+  char* ends_ = nullptr;  // where each entry ends in values_, a std::size_t each
+  std::size_t ends_room_ = 0;  // in entries
+  char* values_ = nullptr;  // the entries one after another
+  std::size_t values_size_ = 0;
+  std::size_t values_room_ = 0;
   std::size_t count_ = 0;
-  // Below room_, an entry of up to sixteen bytes fits every block.
+  // Below room_, an entry of up to sixteen bytes fits every part.
   std::size_t room_ = 0;
 
 };
