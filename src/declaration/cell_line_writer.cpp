@@ -55,6 +55,10 @@ RowNumberText MakeRowNumberText(int32_t row_number) {
 
 bool AdvanceRowNumberText(RowNumberText* text) {
   const int digits = text->size - static_cast<int>(kRowNumberEnd.size());
+  if (digits > 0 && text->bytes[digits - 1] != '9') {  // nine times in ten
+    ++text->bytes[digits - 1];
+    return true;
+  }
   for (int i = digits - 1; i >= 0; --i) {
     if (text->bytes[i] == '9') continue;
     ++text->bytes[i];

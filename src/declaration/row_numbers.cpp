@@ -50,31 +50,36 @@ RowNumbers::RowNumbers(TDbf_File& table)
       column.size <= kShortFieldWidth ? column.RecordsWithBytesAfter(kShortFieldReadable) : 0;
   const auto width = static_cast<uint32_t>(column.size);
   std::string text;
-  for (int32_t r = 0; r < table.RecordCount(); ++r) {
-    RecordRow& row = *new (Rows() + r) RecordRow;
+  // Rows are usually numbered one after another: the text of the number
+  // after the last row's is that row's text advanced (when the last number
+  // is 0 or more and the next has no digit more), and a field that holds
+  // its digits is read without a reading of its own.
+  RowNumberText following;
+  bool has_following = false;
+  int32_t last_number = 0;
+  RecordRow* row = Rows();
+  for (int32_t r = 0; r < table.RecordCount(); ++r, ++row) {
     if (r < short_records) column.FetchAhead(column.Field(r).data());
-    // Rows are usually numbered one after another: the text of the number
-    // after the last row's is that row's text advanced (when the last
-    // number is 0 or more and the next has no digit more), and a field that
-    // holds its digits is read without a reading of its own.
-    const RecordRow* const last = r > 0 ? Rows() + r - 1 : nullptr;
-    RowNumberText following;
-    const bool has_following = last && last->number >= 0 && last->number < INT32_MAX &&
-                               (following = last->text, AdvanceRowNumberText(&following));
-    if (has_following && r < short_records &&
-        HoldsDigitsOf(column.Field(r).data(), width, following)) {
-      row = {following, last->number + 1};
-      continue;
+    int32_t number;
+    const bool next = has_following && r < short_records &&
+                      HoldsDigitsOf(column.Field(r).data(), width, following);
+    if (next) {
+      number = last_number + 1;
+    } else {
+      // A row number of the plain form is read as it stands
+      // (ReadPlainInteger gives what the general reading gives); any other
+      // form, a record that needs the record buffer, and a field that is
+      // missing or not numeric take the general reading.
+      if (!(r < column.records && ReadPlainInteger(column.Field(r), &number))) {
+        number = GeneralRowNumber(table, np, r, &text);
+      }
     }
-    // A row number of the plain form is read as it stands (ReadPlainInteger
-    // gives what the general reading gives); any other form, a record that
-    // needs the record buffer, and a field that is missing or not numeric
-    // take the general reading.
-    if (!(r < column.records && ReadPlainInteger(column.Field(r), &row.number))) {
-      row.number = GeneralRowNumber(table, np, r, &text);
+    if (!(next || (has_following && number == last_number + 1))) {
+      following = MakeRowNumberText(number);
     }
-    const bool next = has_following && row.number == last->number + 1;
-    row.text = next ? following : MakeRowNumberText(row.number);
+    new (row) RecordRow{following, number};
+    last_number = number;
+    has_following = number >= 0 && number < INT32_MAX && AdvanceRowNumberText(&following);
   }
 }
 
