@@ -87,14 +87,16 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, DWORD attributes,
   return INVALID_HANDLE_VALUE;
 }
 
-// Writes |bytes| into a temporary file beside |target| that has the
-// |attributes| the new file keeps, flushes it, and moves it over |target|.
-WriteResult ReplaceWhole(const std::wstring& target, DWORD attributes, std::string_view bytes) {
-  std::wstring temporary;
-  const HANDLE file =
-      CreateTemporaryBeside(target, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, &temporary);
-  if (file == INVALID_HANDLE_VALUE) return WriteResult::kFailed;
-  bool written = WriteAll(file, bytes) && ::FlushFileBuffers(file);
+// The attributes a new file is made with, for the |kept| ones of the file
+// it replaces (none when there is none).
+DWORD NewFileAttributes(DWORD kept) { return kept ? kept : FILE_ATTRIBUTE_NORMAL; }
+
+// Puts the temporary file |temporary|, open as |file|, in place of
+// |target|: flushes, closes and moves it over |target|. |written| is false
+// when a write into it failed. On failure the temporary file is removed.
+WriteResult PutInPlace(HANDLE file, const std::wstring& temporary, const std::wstring& target,
+                       bool written) {
+  written = written && ::FlushFileBuffers(file);
   written = ::CloseHandle(file) && written;
   written = written && ::MoveFileExW(temporary.c_str(), target.c_str(),
                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -102,6 +104,133 @@ WriteResult ReplaceWhole(const std::wstring& target, DWORD attributes, std::stri
   ::DeleteFileW(temporary.c_str());
   return WriteResult::kFailed;
 }
+
+// Writes |bytes| into a temporary file beside |target| that has the
+// |attributes| the new file keeps, and puts it in place (PutInPlace).
+WriteResult ReplaceWhole(const std::wstring& target, DWORD attributes, std::string_view bytes) {
+  std::wstring temporary;
+  const HANDLE file = CreateTemporaryBeside(target, NewFileAttributes(attributes), &temporary);
+  if (file == INVALID_HANDLE_VALUE) return WriteResult::kFailed;
+  return PutInPlace(file, temporary, target, WriteAll(file, bytes));
+}
+
+// What a save finds at a path.
+enum class SaveTarget {
+  kNothing,      // a new file is made
+  kRegularFile,  // replaced whole
+  kOther,        // a device or a pipe, written in place
+  kRefused,      // a folder, a read-only file, a link to nothing known
+};
+
+// What a save finds at |path|; |target| is the file it writes (where a
+// link leads), |attributes| the attributes a replaced file keeps.
+SaveTarget FindSaveTarget(std::string_view path, std::wstring* target, DWORD* attributes) {
+  *target = WidePath(path);
+  *attributes = 0;
+  // "\\.\" names a device or a pipe, never a file in a folder; a pipe opened
+  // only to ask about it would take one of its server's connections.
+  if (target->starts_with(L"\\\\.\\")) return SaveTarget::kOther;
+  const HANDLE existing = OpenToQuery(*target);
+  if (existing == INVALID_HANDLE_VALUE) {
+    // Nothing there is made anew; a link whose file is missing is kept.
+    const bool nothing = ::GetLastError() == ERROR_FILE_NOT_FOUND &&
+                         ::GetFileAttributesW(target->c_str()) == INVALID_FILE_ATTRIBUTES;
+    return nothing ? SaveTarget::kNothing : SaveTarget::kRefused;
+  }
+  const DWORD type = ::GetFileType(existing);
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = type == FILE_TYPE_DISK && ::GetFileInformationByHandle(existing, &info);
+  // A link stays a link: the file it leads to is the one replaced. A file
+  // whose final path the system cannot tell is replaced where it is named,
+  // unless it is a link.
+  const std::wstring final_path = known ? FinalPath(existing) : std::wstring();
+  ::CloseHandle(existing);
+  if (type != FILE_TYPE_DISK) return SaveTarget::kOther;
+  if (!final_path.empty()) {
+    *target = final_path;
+  } else if (const DWORD own = ::GetFileAttributesW(target->c_str());
+             own == INVALID_FILE_ATTRIBUTES || (own & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return SaveTarget::kRefused;
+  }
+  if (!known || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    return SaveTarget::kRefused;
+  }
+  *attributes = info.dwFileAttributes & kKeptAttributes;
+  return SaveTarget::kRegularFile;
+}
+
+// Reads the whole file at |path| into |bytes|.
+bool ReadWideFile(const std::wstring& path, std::string* bytes) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char buffer[65536];
+  DWORD got = 0;
+  bool read = true;
+  while ((read = ::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) && got > 0) {
+    bytes->append(buffer, got);
+  }
+  return ::CloseHandle(file) && read;
+}
+
+class WindowsSpoolFile final : public SpoolFile {
+ public:
+  // A spool for |target|, a file with the kept |attributes| or nothing;
+  // false when no temporary file can be made beside it.
+  bool Open(const std::wstring& target, DWORD attributes) {
+    folder_ = FolderOf<wchar_t>(target, kWindowsSeparators);
+    attributes_ = attributes;
+    file_ = CreateTemporaryBeside(target, NewFileAttributes(attributes), &temporary_);
+    return file_ != INVALID_HANDLE_VALUE;
+  }
+
+  ~WindowsSpoolFile() override { Discard(); }
+
+  void Write(std::string_view bytes) override { written_ = written_ && WriteAll(file_, bytes); }
+
+  WriteResult Commit(std::string_view path, std::string_view rest) override {
+    std::wstring target;
+    DWORD attributes = 0;
+    const SaveTarget found = FindSaveTarget(path, &target, &attributes);
+    if (found != SaveTarget::kRefused && found != SaveTarget::kOther &&
+        FolderOf<wchar_t>(target, kWindowsSeparators) == folder_) {
+      Write(rest);
+      const HANDLE file = std::exchange(file_, INVALID_HANDLE_VALUE);
+      // The attributes of the file replaced, as they are now.
+      if (attributes != attributes_) {
+        FILE_BASIC_INFO basic = {};
+        basic.FileAttributes = NewFileAttributes(attributes);
+        written_ = written_ &&
+                   ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+      }
+      return PutInPlace(file, temporary_, target, written_);
+    }
+    // Refused, a device, or a link into another folder (the file system
+    // changed while the text was made): the bytes are read back and saved
+    // as WriteWholeFile saves them, which refuses what it refuses.
+    std::string bytes;
+    ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
+    const bool read = written_ && ReadWideFile(temporary_, &bytes);
+    ::DeleteFileW(temporary_.c_str());
+    if (!read) return WriteResult::kFailed;
+    bytes.append(rest);
+    return WriteWholeFile(path, bytes);
+  }
+
+ private:
+  // Closes and removes the temporary file, if it is still there.
+  void Discard() {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
+    ::DeleteFileW(temporary_.c_str());
+  }
+
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  std::wstring temporary_;
+  std::wstring folder_;  // the folder of the target it was made for
+  DWORD attributes_ = 0;  // the kept attributes it was made with
+  bool written_ = true;
+};
 
 }  // namespace
 
@@ -161,41 +290,28 @@ bool IsSameFile(std::string_view path, std::FILE* file) {
 }
 
 WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
-  std::wstring target = WidePath(path);
-  // "\\.\" names a device or a pipe, never a file in a folder; a pipe opened
-  // only to ask about it would take one of its server's connections.
-  if (target.starts_with(L"\\\\.\\")) return WriteInPlace(target, bytes);
-  const HANDLE existing = OpenToQuery(target);
-  if (existing == INVALID_HANDLE_VALUE) {
-    // Nothing there is made anew; a link whose file is missing is kept.
-    const bool nothing = ::GetLastError() == ERROR_FILE_NOT_FOUND &&
-                         ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES;
-    return nothing ? ReplaceWhole(target, 0, bytes) : WriteResult::kFailed;
+  std::wstring target;
+  DWORD attributes = 0;
+  switch (FindSaveTarget(path, &target, &attributes)) {
+    case SaveTarget::kNothing:
+    case SaveTarget::kRegularFile:
+      return ReplaceWhole(target, attributes, bytes);
+    case SaveTarget::kOther:
+      return WriteInPlace(target, bytes);
+    case SaveTarget::kRefused:
+      break;
   }
-  const DWORD type = ::GetFileType(existing);
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = type == FILE_TYPE_DISK && ::GetFileInformationByHandle(existing, &info);
-  // A link stays a link: the file it leads to is the one replaced. A file
-  // whose final path the system cannot tell is replaced where it is named,
-  // unless it is a link.
-  const std::wstring final_path = known ? FinalPath(existing) : std::wstring();
-  ::CloseHandle(existing);
-  if (type != FILE_TYPE_DISK) return WriteInPlace(target, bytes);
-  if (!final_path.empty()) {
-    target = final_path;
-  } else if (const DWORD own = ::GetFileAttributesW(target.c_str());
-             own == INVALID_FILE_ATTRIBUTES || (own & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return WriteResult::kFailed;
-  }
-  if (!known || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-    return WriteResult::kFailed;
-  }
-  return ReplaceWhole(target, info.dwFileAttributes & kKeptAttributes, bytes);
+  return WriteResult::kFailed;
 }
 
-// The declaration is written whole at the save here: Windows keeps a
-// replaced file's attributes, which a spool would have to take before the
-// text is made and check again at the end.
-std::unique_ptr<SpoolFile> SpoolFile::Create(std::string_view) { return nullptr; }
+std::unique_ptr<SpoolFile> SpoolFile::Create(std::string_view path) {
+  std::wstring target;
+  DWORD attributes = 0;
+  const SaveTarget found = FindSaveTarget(path, &target, &attributes);
+  if (found != SaveTarget::kNothing && found != SaveTarget::kRegularFile) return nullptr;
+  auto spool = std::make_unique<WindowsSpoolFile>();
+  if (!spool->Open(target, attributes)) return nullptr;
+  return spool;
+}
 
 }  // namespace zelvor

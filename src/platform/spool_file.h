@@ -20,8 +20,7 @@ class SpoolFile {
   // A spool for a file that will be saved at |path|, or under another name
   // in the same folder (a name taken from the clock a little later). None
   // where WriteWholeFile would not write a temporary file for |path| (it
-  // names a device, a pipe or a folder, or its folder takes no new file),
-  // and none on Windows, where the save writes the text whole.
+  // names a device, a pipe or a folder, or its folder takes no new file).
   static std::unique_ptr<SpoolFile> Create(std::string_view path);
 
   // Removes the temporary file, unless Commit put it in place.

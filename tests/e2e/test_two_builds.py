@@ -5,6 +5,7 @@ import os
 import unittest
 
 from declaration_check import mask_fill_dates
+from test_memory import large_report
 from zelvor_runner import LinuxRunner, Workspace, make_runner
 
 EVERY_HIGH_BYTE = bytes(range(0x80, 0x100))
@@ -48,13 +49,17 @@ class TwoBuildsTest(unittest.TestCase):
         cases = {
             "the sample": lambda workspace: None,
             "every high byte, hard amounts": with_every_high_byte_and_hard_amounts,
+            # A declaration of 40 MB, written to its file in pieces as it is composed.
+            "the largest report": lambda workspace: workspace.report.write_bytes(large_report()),
         }
+        written = {}
         for what, prepare in cases.items():
             with self.subTest(what):
                 linux = self.declaration(LinuxRunner(), prepare)
-                windows = self.declaration(make_runner(), prepare)
-                self.assertEqual(linux, windows)
-        self.assertIn(EVERY_HIGH_BYTE[:10], windows, "every byte comes through unchanged")
+                written[what] = self.declaration(make_runner(), prepare)
+                self.assertTrue(linux == written[what], "the builds differ")
+        self.assertIn(EVERY_HIGH_BYTE[:10], written["every high byte, hard amounts"],
+                      "every byte comes through unchanged")
 
 
 if __name__ == "__main__":
