@@ -88,13 +88,15 @@ class TDbf_File {
     const char* image_end;  // one past the file's last byte
     // The field in record |r|, below |records|.
     std::string_view Field(int32_t r) const { return {first + std::size_t(r) * stride, size}; }
-    // Asks for the memory of the field kFetchAhead records after |field|,
-    // the field of a record below |records|: a pass over a column waits
-    // for most of its fields otherwise, as the processor does not fetch a
-    // stride of a record's length ahead of the reads. Changes nothing.
-    void FetchAhead(const char* field) const {
-      __builtin_prefetch(field + kFetchAhead * stride);
+    // Asks for the memory |distance| bytes after |field|: with distance
+    // FetchDistance(), the field kFetchAhead records on. A pass over a
+    // column waits for most of its fields otherwise, as the processor does
+    // not fetch a stride of a record's length ahead of the reads. Changes
+    // nothing.
+    static void FetchAhead(const char* field, std::size_t distance) {
+      __builtin_prefetch(field + distance);
     }
+    std::size_t FetchDistance() const { return kFetchAhead * stride; }
     static constexpr std::size_t kFetchAhead = 32;
     // How many records, from the first, have at least |bytes| bytes of the
     // file from their field's first byte on (at most |records|).

@@ -63,13 +63,14 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
   const CellLineWriter lines = line_writer;
   const ShortFields<kRule> fields(column.size);
   const std::size_t stride = column.stride;
+  const std::size_t fetch_distance = column.FetchDistance();
   const char* field = column.first + std::size_t(r) * stride;
   const RecordRow* row = &rows[std::size_t(r)];
   char* out = work_list.StartLine(std::size_t(end - r) * CellLineWriter::kShortLineRoom);
   std::size_t written = 0;
   LateTaxpayers<kTaxpayers> taxpayers(tin_list);
   for (; r < end; ++r, ++row, field += stride) {
-    column.FetchAhead(field);
+    TDbf_File::ColumnBytes::FetchAhead(field, fetch_distance);
     if (row->number > kRowNumberLimit) continue;
     std::string_view value;
     const FieldCell cell = kRead == ShortRead::kText ? fields.TextValue(field, &value)

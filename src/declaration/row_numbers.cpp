@@ -49,6 +49,7 @@ RowNumbers::RowNumbers(TDbf_File& table)
   const int32_t short_records =
       column.size <= kShortFieldWidth ? column.RecordsWithBytesAfter(kShortFieldReadable) : 0;
   const auto width = static_cast<uint32_t>(column.size);
+  const std::size_t fetch_distance = column.FetchDistance();
   std::string text;
   // Rows are usually numbered one after another: the text of the number
   // after the last row's is that row's text advanced (when the last number
@@ -59,7 +60,7 @@ RowNumbers::RowNumbers(TDbf_File& table)
   int32_t last_number = 0;
   RecordRow* row = Rows();
   for (int32_t r = 0; r < table.RecordCount(); ++r, ++row) {
-    if (r < short_records) column.FetchAhead(column.Field(r).data());
+    if (r < short_records) column.FetchAhead(column.Field(r).data(), fetch_distance);
     int32_t number;
     const bool next = has_following && r < short_records &&
                       HoldsDigitsOf(column.Field(r).data(), width, following);
