@@ -166,15 +166,18 @@ class PosixSpoolFile final : public SpoolFile {
     std::string target;
     struct stat info;
     const SaveTarget found = FindSaveTarget(path, &target, &info);
-    if (found != SaveTarget::kRefused && found != SaveTarget::kOther &&
-        FolderOf<char>(target, kPosixSeparators) == folder_) {
+    if (found == SaveTarget::kRefused) {
+      Discard();
+      return WriteResult::kFailed;
+    }
+    if (found != SaveTarget::kOther && FolderOf<char>(target, kPosixSeparators) == folder_) {
       Write(rest);
       return PutInPlace(std::exchange(fd_, -1), temporary_, target,
                         found == SaveTarget::kRegularFile ? &info : nullptr, written_);
     }
-    // Refused, a device, or a link into another folder (the file system
-    // changed while the text was made): the bytes are read back and saved
-    // as WriteWholeFile saves them, which refuses what it refuses.
+    // A device, or a link into another folder (the file system changed
+    // while the text was made): the bytes are read back and saved as
+    // WriteWholeFile saves them.
     std::string bytes;
     const bool read = written_ && ReadLocalFile(temporary_, &bytes);
     Discard();

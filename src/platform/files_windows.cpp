@@ -192,8 +192,11 @@ class WindowsSpoolFile final : public SpoolFile {
     std::wstring target;
     DWORD attributes = 0;
     const SaveTarget found = FindSaveTarget(path, &target, &attributes);
-    if (found != SaveTarget::kRefused && found != SaveTarget::kOther &&
-        FolderOf<wchar_t>(target, kWindowsSeparators) == folder_) {
+    if (found == SaveTarget::kRefused) {
+      Discard();
+      return WriteResult::kFailed;
+    }
+    if (found != SaveTarget::kOther && FolderOf<wchar_t>(target, kWindowsSeparators) == folder_) {
       Write(rest);
       const HANDLE file = std::exchange(file_, INVALID_HANDLE_VALUE);
       // The attributes of the file replaced, as they are now.
@@ -205,9 +208,9 @@ class WindowsSpoolFile final : public SpoolFile {
       }
       return PutInPlace(file, temporary_, target, written_);
     }
-    // Refused, a device, or a link into another folder (the file system
-    // changed while the text was made): the bytes are read back and saved
-    // as WriteWholeFile saves them, which refuses what it refuses.
+    // A device, or a link into another folder (the file system changed
+    // while the text was made): the bytes are read back and saved as
+    // WriteWholeFile saves them.
     std::string bytes;
     ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
     const bool read = written_ && ReadWideFile(temporary_, &bytes);
