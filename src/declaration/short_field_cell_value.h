@@ -88,6 +88,7 @@ class ShortFields {
   SixteenBytes spans_;
   uint32_t width_;
   uint32_t in_field_;  // one bit for each byte of the field
+  uint32_t decimals_;  // the bits of its last two bytes
 };
 
 // Implementation details follow: the readings are inlined into each
@@ -95,7 +96,9 @@ class ShortFields {
 
 template <CellRule kRule>
 ShortFields<kRule>::ShortFields(std::size_t width)
-    : width_(static_cast<uint32_t>(width)), in_field_(LowBits(static_cast<uint32_t>(width))) {
+    : width_(static_cast<uint32_t>(width)),
+      in_field_(LowBits(width_)),
+      decimals_(width_ >= 2 ? in_field_ & ~LowBits(width_ - 2) : 0) {
   for (uint32_t i = 0; i < 16; ++i) {
     const bool stop = i + 3 == width_;
     lows_.bytes[i] = stop ? '.' : '0';
@@ -144,9 +147,12 @@ FieldCell ShortFields<kRule>::TwoDecimalValue(const char* field, std::string_vie
   const auto begin = static_cast<uint32_t>(std::countr_zero(written));
   if (first_written != last_integer_digit && field[begin] == '0') return FieldCell::kOtherForm;
   const uint32_t integer_end = width_ - 3;
-  const bool whole = field[width_ - 2] == '0' && field[width_ - 1] == '0';
-  if (whole && integer_end - begin > short_fields::kSafeIntegerDigits) return FieldCell::kOtherForm;
-  const uint32_t end = whole ? integer_end : width_;
+  // Whole or not is taken into account without a branch, by a mask of all
+  // ones or all zeros: amounts of both kinds come mixed, and a guess at
+  // each would often be wrong.
+  const uint32_t whole = 0u - uint32_t{(MaskEqual(bytes, '0') & decimals_) == decimals_};
+  if (((integer_end - begin) & whole) > short_fields::kSafeIntegerDigits) return FieldCell::kOtherForm;
+  const uint32_t end = width_ - (3 & whole);
   if (kRule == CellRule::kWidened && end - begin < 2) return FieldCell::kOtherForm;
   *value = std::string_view(field + begin, end - begin);
   return FieldCell::kValue;
