@@ -164,6 +164,26 @@ class ReplaceTest(SaveTest):
         self.assertEqual(["pipe.xml"], listing(self.folder))
         self.assertEqual([SAMPLE_DECLARATION.read_bytes()], [mask_fill_dates(r) for r in received])
 
+    def test_a_large_declaration_written_as_composed_is_the_one_written_whole(self):
+        # Into a file, the lines go to the temporary file a few megabytes at a
+        # time; into a pipe, the declaration is written whole at the end.
+        self.skipUnlessLinux("the pipe is Linux's")
+        self.workspace.report.write_bytes(large_report())
+        outcome = self.run_zelvor(self.target)
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        pipe = self.folder / "pipe.xml"
+        os.mkfifo(pipe)
+        received = []
+        reader = threading.Thread(target=lambda: received.append(pipe.read_bytes()), daemon=True)
+        reader.start()
+        outcome = self.run_zelvor(pipe)
+        reader.join(60)
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        spooled = mask_fill_dates(self.target.read_bytes())
+        self.assertGreater(len(spooled), 30 * 2**20)
+        self.assertTrue([spooled] == [mask_fill_dates(r) for r in received], "the two differ")
+        self.assertEqual(["out.xml", "pipe.xml"], listing(self.folder))
+
     def test_the_windows_null_device_takes_the_declaration(self):
         if self.runner.name != "wine":
             self.skipTest("NUL is Windows'")
