@@ -54,6 +54,17 @@ class SaveTest(FaultTest):
     def assertCannotSave(self, outcome, argument):
         self.assertOneMessage(outcome, 1, SAVE_CAPTION, self.cannot_save(argument))
 
+    def run_into_pipe(self, pipe):
+        """Runs a conversion into a new pipe at |pipe|; its outcome, and the
+        bytes read from the pipe."""
+        os.mkfifo(pipe)
+        received = []
+        reader = threading.Thread(target=lambda: received.append(pipe.read_bytes()), daemon=True)
+        reader.start()
+        outcome = self.run_zelvor(pipe)
+        reader.join(60)
+        return outcome, b"".join(received)
+
     def skipUnlessLinux(self, why):
         if self.runner.name != "linux":
             self.skipTest(why)
@@ -153,16 +164,11 @@ class ReplaceTest(SaveTest):
         self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode), "/dev/null is kept")
 
         pipe = self.folder / "pipe.xml"
-        os.mkfifo(pipe)
-        received = []
-        reader = threading.Thread(target=lambda: received.append(pipe.read_bytes()), daemon=True)
-        reader.start()
-        outcome = self.run_zelvor(pipe)
-        reader.join(30)
+        outcome, received = self.run_into_pipe(pipe)
         self.assertEqual((0, []), (outcome.status, outcome.messages))
         self.assertTrue(stat.S_ISFIFO(os.stat(pipe).st_mode), "the pipe is kept")
         self.assertEqual(["pipe.xml"], listing(self.folder))
-        self.assertEqual([SAMPLE_DECLARATION.read_bytes()], [mask_fill_dates(r) for r in received])
+        self.assertEqual(SAMPLE_DECLARATION.read_bytes(), mask_fill_dates(received))
 
     def test_a_large_declaration_written_as_composed_is_the_one_written_whole(self):
         # Into a file, the lines go to the temporary file a few megabytes at a
@@ -171,17 +177,11 @@ class ReplaceTest(SaveTest):
         self.workspace.report.write_bytes(large_report())
         outcome = self.run_zelvor(self.target)
         self.assertEqual((0, []), (outcome.status, outcome.messages))
-        pipe = self.folder / "pipe.xml"
-        os.mkfifo(pipe)
-        received = []
-        reader = threading.Thread(target=lambda: received.append(pipe.read_bytes()), daemon=True)
-        reader.start()
-        outcome = self.run_zelvor(pipe)
-        reader.join(60)
+        outcome, received = self.run_into_pipe(self.folder / "pipe.xml")
         self.assertEqual((0, []), (outcome.status, outcome.messages))
         spooled = mask_fill_dates(self.target.read_bytes())
         self.assertGreater(len(spooled), 30 * 2**20)
-        self.assertTrue([spooled] == [mask_fill_dates(r) for r in received], "the two differ")
+        self.assertTrue(spooled == mask_fill_dates(received), "the two differ")
         self.assertEqual(["out.xml", "pipe.xml"], listing(self.folder))
 
     def test_the_windows_null_device_takes_the_declaration(self):
