@@ -70,7 +70,7 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
   std::size_t written = 0;
   LateTaxpayers<kTaxpayers> taxpayers(tin_list);
   for (; r < end; ++r, ++row, field += stride) {
-    TDbf_File::ColumnBytes::FetchAhead(field, fetch_distance);
+    column.FetchAhead(field, fetch_distance);
     if (row->number > kRowNumberLimit) continue;
     std::string_view value;
     const FieldCell cell = kRead == ShortRead::kText ? fields.TextValue(field, &value)

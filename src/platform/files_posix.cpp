@@ -112,14 +112,6 @@ WriteResult ReplaceWhole(const std::string& target, const struct stat* old,
   return PutInPlace(fd, temporary, target, old, WriteAll(fd, bytes));
 }
 
-// What a save finds at a path, through its links.
-enum class SaveTarget {
-  kNothing,      // a new file is made
-  kRegularFile,  // replaced whole
-  kOther,        // a device or a pipe, written in place
-  kRefused,      // a folder, a file that may not be written, a loop of links
-};
-
 // What a save finds at |path|; |target| is where its links lead, |info|
 // what is there (when something is).
 SaveTarget FindSaveTarget(std::string_view path, std::string* target, struct stat* info) {

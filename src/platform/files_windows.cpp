@@ -114,14 +114,6 @@ WriteResult ReplaceWhole(const std::wstring& target, DWORD attributes, std::stri
   return PutInPlace(file, temporary, target, WriteAll(file, bytes));
 }
 
-// What a save finds at a path.
-enum class SaveTarget {
-  kNothing,      // a new file is made
-  kRegularFile,  // replaced whole
-  kOther,        // a device or a pipe, written in place
-  kRefused,      // a folder, a read-only file, a link to nothing known
-};
-
 // What a save finds at |path|; |target| is the file it writes (where a
 // link leads), |attributes| the attributes a replaced file keeps.
 SaveTarget FindSaveTarget(std::string_view path, std::wstring* target, DWORD* attributes) {

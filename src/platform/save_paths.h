@@ -1,6 +1,7 @@
 // The paths a save works with beside the file it replaces: the temporary
-// file it writes first, and the file a symbolic link leads to. Pure text
-// rules, the same on every system; the platform bodies of files.h use them.
+// file it writes first, and the file a symbolic link leads to; and what the
+// save finds at its path. Pure rules, the same on every system; the
+// platform bodies of files.h and spool_file.h use them.
 #ifndef ZELVOR_PLATFORM_SAVE_PATHS_H_
 #define ZELVOR_PLATFORM_SAVE_PATHS_H_
 
@@ -31,6 +32,15 @@ std::basic_string<Char> TemporaryPathBeside(std::basic_string_view<Char> path,
                                             std::basic_string_view<Char> separators,
                                             unsigned long process, unsigned attempt);
 inline constexpr std::size_t kKeptNameLength = 100;
+
+// What a save finds at the path it is given (through links, where the
+// system has them): the platform bodies of files.h decide by it how to write.
+enum class SaveTarget {
+  kNothing,      // a new file is made
+  kRegularFile,  // replaced whole
+  kOther,        // a device or a pipe, written in place
+  kRefused,      // a folder, a file that may not be written, a path that leads nowhere known
+};
 
 // Where a symbolic link at |link_path| that holds |link_text| leads: the text
 // itself when it is an absolute path, else the text taken from the link's
