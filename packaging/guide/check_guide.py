@@ -7,6 +7,9 @@
 - each quotes every message of the program exactly: every text literal of the
   source files that show a message box (a version number in a literal stands
   for the guide's @VERSION@);
+- each tells how to check the download before unpacking it: it names
+  SHA256SUMS and gives the PowerShell and certutil commands for the Windows
+  archive, named as release.sh names it;
 - with --pictures FOLDER: every picture a guide shows is FOLDER/<name>.png.
 
     check_guide.py [--pictures FOLDER]
@@ -27,6 +30,8 @@ VERSION_NUMBER = re.compile(r"\b\d+\.\d+\b")
 _LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 _MESSAGE_CALL = re.compile(r"\b(ShowMessageBox|FatalStop|Fail)\(")
 _NOT_A_MESSAGE = re.compile(r"^(</?[A-Z_]+>|[A-Z_]+|.)$")  # XML tags, setting keys, "."
+_ARCHIVE = re.compile(r'^zip="(zelvor-\$version-[A-Za-z0-9._-]+\.zip)"$', re.M)
+_CHECKSUMS = re.compile(r'sha256sum "\$@" >([A-Za-z0-9._-]+)')
 _C_ESCAPES = {"r": "\r", "n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
 
 
@@ -47,6 +52,20 @@ def message_fragments(source=REPOSITORY / "src"):
                 if line.strip() and not _NOT_A_MESSAGE.match(line.strip()):
                     fragments.add(line.strip())
     return fragments
+
+
+def download_check(release=REPOSITORY / "release.sh",
+                   steps=REPOSITORY / "packaging" / "release_steps.sh"):
+    """What a guide must hold to tell how the Windows archive is checked: the
+    checksum file's name and the two commands for the archive, as the release
+    scripts name them (@VERSION@ for the version)."""
+    archive = _ARCHIVE.search(release.read_text(encoding="utf-8"))
+    checksums = _CHECKSUMS.search(steps.read_text(encoding="utf-8"))
+    if not archive or not checksums:
+        return None
+    name = archive[1].replace("$version", "@VERSION@")
+    return [checksums[1], f"Get-FileHash .\\{name} -Algorithm SHA256",
+            f"certutil -hashfile {name} SHA256"]
 
 
 class _Page(HTMLParser):
@@ -80,8 +99,9 @@ class _Page(HTMLParser):
             self.faults.append("the style sheet takes something from elsewhere")
 
 
-def page_faults(page, fragments, pictures=None):
-    """The faults of the guide |page| (a path)."""
+def page_faults(page, fragments, pictures=None, download=None):
+    """The faults of the guide |page| (a path); |download| is what it must
+    hold about checking the download (download_check() when None)."""
     linted = subprocess.run(["xmllint", "--html", "--noout", str(page)], capture_output=True,
                             text=True)
     faults = [f"not well-formed: {line}" for line in linted.stderr.splitlines()]
@@ -94,6 +114,9 @@ def page_faults(page, fragments, pictures=None):
     for fragment in sorted(fragments):
         if VERSION_NUMBER.sub("@VERSION@", fragment) not in text:
             faults.append(f"does not quote {fragment!r}")
+    for needed in download or download_check() or []:
+        if needed not in text:
+            faults.append(f"does not tell how to check the download: {needed!r}")
     if pictures is not None:
         for picture in sorted(set(parsed.pictures)):
             if not (pictures / Path(picture).name).is_file():
@@ -107,6 +130,8 @@ def main():
     options = parser.parse_args()
     fragments = message_fragments()
     faults = [] if fragments else ["no message found in the source"]
+    if not download_check():
+        faults.append("no archive or checksum file name found in the release scripts")
     for page in PAGES:
         faults += page_faults(GUIDES / page, fragments, options.pictures)
     print("\n".join(faults) or f"{len(PAGES)} guides quote all {len(fragments)} message texts")

@@ -46,6 +46,13 @@ class GuideCheckTest(unittest.TestCase):
                 "a picture from elsewhere"),
             "a font from elsewhere": (guide.replace("<style>", "<style>@import url(x.css);"),
                                       "the style sheet takes something from elsewhere"),
+            "the archive's checksum by PowerShell left out": (
+                guide.replace("Get-FileHash", "Get-Hash"),
+                "does not tell how to check the download: 'Get-FileHash"),
+            "the archive's checksum by certutil for another name": (
+                guide.replace("certutil -hashfile zelvor-@VERSION@-windows-x64.zip",
+                              "certutil -hashfile zelvor.zip"),
+                "does not tell how to check the download: 'certutil -hashfile"),
         }
         for what, (page, fault) in cases.items():
             with self.subTest(what):
@@ -62,6 +69,24 @@ class GuideCheckTest(unittest.TestCase):
         self.assertEqual({"Ошибка", "Отчет пуст."}, fragments)
         faults = self.faults_of((GUIDES / "guide-en.html").read_text(encoding="utf-8"), fragments)
         self.assertEqual(["guide.html: does not quote 'Отчет пуст.'"], faults)
+
+    def test_the_download_check_follows_the_release_names(self):
+        release = self.folder / "release.sh"
+        release.write_text('version=$(release_version "$here")\n'
+                           'zip="zelvor-$version-windows-arm64.zip"\n', encoding="utf-8")
+        steps = self.folder / "release_steps.sh"
+        steps.write_text('write_checksums() { (cd "$1" && shift && sha256sum "$@" >SUMS.txt); }\n',
+                         encoding="utf-8")
+        download = check_guide.download_check(release, steps)
+        self.assertEqual(["SUMS.txt", "Get-FileHash .\\zelvor-@VERSION@-windows-arm64.zip "
+                          "-Algorithm SHA256",
+                          "certutil -hashfile zelvor-@VERSION@-windows-arm64.zip SHA256"], download)
+        for page in check_guide.PAGES:
+            with self.subTest(page):
+                faults = check_guide.page_faults(GUIDES / page, self.fragments, download=download)
+                self.assertEqual(3, len(faults), faults)
+                self.assertTrue(all("does not tell how to check the download" in fault
+                                    for fault in faults), faults)
 
     def test_every_picture_shown_must_be_captured(self):
         guide = (GUIDES / "guide-en.html").read_text(encoding="utf-8")
