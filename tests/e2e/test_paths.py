@@ -68,6 +68,28 @@ class PathTest(PathTestCase):
         self.assertSampleDeclaration(target)
 
 
+    def test_a_report_and_a_declaration_beyond_260_characters_are_opened_and_saved(self):
+        # Folders of 50 characters until the paths pass 300 characters, as
+        # the program sees them; written relative to the current folder too.
+        folder = self.workspace.root
+        while len(self.runner.program_path(folder / "report.dbf")) <= 300:
+            folder = folder / ("Звіти " + "x" * 44)
+        folder.mkdir(parents=True)
+        report = folder / "report.dbf"
+        shutil.move(self.workspace.report, report)
+        relative_folder = folder.relative_to(self.workspace.root)
+        for arguments in ([report, folder / "out.xml"],
+                          [str(relative_folder / "report.dbf"), str(relative_folder / "rel.xml")]):
+            with self.subTest(arguments[1]):
+                report_bytes = report.read_bytes()
+                outcome = self.runner.run(self.workspace, arguments)
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertSampleDeclaration(self.workspace.root / arguments[1])
+                self.assertEqual(report_bytes, report.read_bytes(), "the report is written back")
+        self.assertEqual(["out.xml", "rel.xml", "report.dbf"], sorted(os.listdir(folder)),
+                         "no temporary file is left")
+
+
 class LinuxPathTest(PathTestCase):
     def setUp(self):
         super().setUp()
