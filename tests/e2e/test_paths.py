@@ -68,6 +68,14 @@ class PathTest(PathTestCase):
         self.assertSampleDeclaration(target)
 
 
+    def test_dot_dot_at_the_root_of_drive_c_stays_there(self):
+        # Climbing above drive C, and back down into its import folder.
+        target = "C:\\OPZ\\..\\..\\..\\opz/xml/./x.xml"
+        outcome = self.runner.run(self.workspace, [self.workspace.report, target])
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertSampleDeclaration(self.workspace.import_folder / "x.xml")
+        self.assertEqual(["x.xml"], os.listdir(self.workspace.import_folder))
+
     def test_a_report_and_a_declaration_beyond_260_characters_are_opened_and_saved(self):
         # Folders of 50 characters until the paths pass 300 characters, as
         # the program sees them; written relative to the current folder too.
