@@ -9,18 +9,20 @@
 namespace zelvor {
 namespace {
 
-// Bytes XML 1.0 cannot carry in any form: the control characters below the
-// space other than tab, LF and CR.
+// Bytes a declaration cannot carry in any form: the control characters
+// below the space other than tab, LF and CR, which XML 1.0 forbids, and
+// 0x98, which is no character of Windows-1251 and which strict readers
+// refuse as an encoding error.
 bool IsForbiddenInXml(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+  return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x98;
 }
 
 bool NeedsRewriting(char c) { return c == '&' || c == '<' || c == '>' || IsForbiddenInXml(c); }
 
 // A report's texts are data, not markup: the declaration stays well-formed
-// whatever a field holds. A forbidden control byte becomes '?', as a
-// character the code page lacks does.
+// whatever a field holds. A forbidden byte becomes '?', as a character the
+// code page lacks does.
 std::string EscapedForXml(std::string_view value) {
   std::string escaped;
   if (std::none_of(value.begin(), value.end(), NeedsRewriting)) {

@@ -15,13 +15,13 @@ constexpr std::size_t kSafeDigitsBeforeTwoDecimals = 13;
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
-// True when a byte of |text| is one that FormatCellValue rewrites (markup or
-// a control byte), or a tab, CR or LF, which it keeps but which are left to
+// True when a byte of |text| is one that FormatCellValue rewrites (markup, a
+// control byte or 0x98), or a tab, CR or LF, which it keeps but which are left to
 // it. Eight bytes are tested at a time.
 bool HasRewrittenByte(std::string_view text) {
   const auto rewritten = [](uint64_t word) {
     return AnyByteBelow(word, 0x20) | AnyByteEqual(word, '&') | AnyByteEqual(word, '<') |
-           AnyByteEqual(word, '>');
+           AnyByteEqual(word, '>') | AnyByteEqual(word, 0x98);
   };
   const char* p = text.data();
   const std::size_t size = text.size();
@@ -34,7 +34,7 @@ bool HasRewrittenByte(std::string_view text) {
   }
   for (std::size_t i = 0; i < size; ++i) {
     const auto c = static_cast<unsigned char>(p[i]);
-    if (c < 0x20 || c == '&' || c == '<' || c == '>') return true;
+    if (c < 0x20 || c == '&' || c == '<' || c == '>' || c == 0x98) return true;
   }
   return false;
 }

@@ -45,8 +45,8 @@ FieldCell NumericFieldCellValue(std::string_view field, CellRule rule, CellValue
 // The cell value that FormatCellValue(rule, 0.0, text) gives for a field of
 // any other type whose bytes, NULs included, are |field| (ReadField's text
 // is those bytes when they hold no NUL). Decided here: a field without a
-// NUL, shorter than kCellFieldCapacity, whose trimmed text holds no byte below 0x20
-// and no '&', '<' or '>'. A date column takes an eight-byte text (no cell
+// NUL, shorter than kCellFieldCapacity, whose trimmed text holds no byte below 0x20,
+// no 0x98 and no '&', '<' or '>'. A date column takes an eight-byte text (no cell
 // when it is all '0') or a blank one (no cell). |value| points into |field|
 // or into |buffer|.
 FieldCell TextFieldCellValue(std::string_view field, CellRule rule, CellValueBuffer& buffer,

@@ -64,7 +64,7 @@ class ShortFields {
   FieldCell TwoDecimalValue(const char* field, std::string_view* value) const;
 
   // TextFieldCellValue for the field at |field|, deciding a field without a
-  // byte below 0x20 and without '&', '<' and '>' in any column but a date
+  // byte below 0x20, without 0x98 and without '&', '<' and '>' in any column but a date
   // column, where it decides only a blank field (no cell).
   FieldCell TextValue(const char* field, std::string_view* value) const;
 
@@ -170,9 +170,10 @@ FieldCell ShortFields<kRule>::TextValue(const char* field, std::string_view* val
   if (written == 0) return kRule == CellRule::kDate ? FieldCell::kNoCell : Blank(value);
   if (kRule == CellRule::kDate) return FieldCell::kOtherForm;
   // No control byte or NUL anywhere, so that trimming takes off blanks only;
-  // no markup, which would need escaping.
+  // no markup, which would need escaping, and no 0x98, which becomes '?'.
   const uint32_t rewritten = MaskBelow(bytes, 0x20) | MaskEqual(bytes, '&') |
-                             MaskEqual(bytes, '<') | MaskEqual(bytes, '>');
+                             MaskEqual(bytes, '<') | MaskEqual(bytes, '>') |
+                             MaskEqual(bytes, 0x98);
   if ((rewritten & in_field_) != 0) return FieldCell::kOtherForm;
   const auto begin = static_cast<uint32_t>(std::countr_zero(written));
   const auto end = static_cast<uint32_t>(32 - std::countl_zero(written));

@@ -6,7 +6,10 @@
 // link dosdevices/c: points, as Wine itself defines it, or the prefix's
 // drive_c folder when there is no such link. Each component is matched the
 // way Windows matches it: the exact name first, else the entry of that folder
-// whose name equals it ignoring ASCII letter case.
+// whose name equals it ignoring ASCII letter case. As on Windows, "/"
+// separates as "\" does, and "." and ".." are taken away by the path's text
+// before any folder is searched: ".." at the root of drive C stays at the
+// root, and ".." never leads out of drive C.
 //
 // The fixed paths (C:\OPZ\spr\SETTINGS.XML, C:\opz\xml\) and a command-line
 // path written the Windows way ("C:\reports\q1.dbf") are found alike; a message names

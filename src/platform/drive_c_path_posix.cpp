@@ -58,19 +58,31 @@ std::string LocalPathFor(std::string_view path) {
   if (path.size() < 3 || (path[0] != 'C' && path[0] != 'c') || path[1] != ':' || path[2] != '\\') {
     return std::string(path);
   }
-  std::string local = DriveCFolder();
+  // The names below the root, "." and ".." taken away by their text first,
+  // as Windows takes them, so that ".." at the root stays there and no name
+  // that reaches the folder search climbs. "/" separates as "\" does.
+  std::vector<std::string_view> names;
   std::string_view rest = path.substr(3);
+  std::string_view name;
   while (!rest.empty()) {
-    const std::size_t slash = std::min(rest.find('\\'), rest.size());
-    const std::string_view name = rest.substr(0, slash);
-    if (!name.empty()) {
-      const std::string entry = EntryName(local, name);
-      local += '/';
-      local += entry;
+    const std::size_t separator = std::min(rest.find_first_of("\\/"), rest.size());
+    name = rest.substr(0, separator);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
     }
-    rest.remove_prefix(std::min(slash + 1, rest.size()));
+    rest.remove_prefix(std::min(separator + 1, rest.size()));
   }
-  if (path.back() == '\\') local += "/";
+  std::string local = DriveCFolder();
+  for (const std::string_view each : names) {
+    const std::string entry = EntryName(local, each);
+    local += '/';
+    local += entry;
+  }
+  // A path that ends in a separator, "." or ".." names a folder.
+  const char last = path.back();
+  if (last == '\\' || last == '/' || name == "." || name == "..") local += '/';
   return local;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/save_paths.h"
 #include "platform/spool_file.h"
+#include "platform/windows_file_path.h"
 #include "text/cp1251.h"
 
 namespace zelvor {
@@ -18,8 +19,7 @@ namespace {
 // reaches Windows through here, so a folder named with a character that no
 // 8-bit code page holds (U+02BC) opens as typed.
 std::wstring WidePath(std::string_view path) {
-  const std::u16string wide = Utf16FromUtf8(path);
-  return std::wstring(wide.begin(), wide.end());
+  return WindowsFilePath(path);
 }
 
 // The attributes a replaced file keeps. Read-only is not among them: a

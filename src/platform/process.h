@@ -7,10 +7,10 @@
 
 namespace zelvor {
 
-// The command line, argument 0 first. On Windows its UTF-8 form, taken from
-// the UTF-16 command line, so it does not depend on the system's code page
-// (a lone surrogate, which no UTF-8 holds, becomes U+FFFD); elsewhere the
-// bytes of |argv| unchanged.
+// The command line, argument 0 first. On Windows its generalised UTF-8 form
+// (text/wtf8.h), taken from the UTF-16 command line, so it does not depend
+// on the system's code page and a lone surrogate in a path is kept;
+// elsewhere the bytes of |argv| unchanged.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // Ends the process at once with |status|: no destructor runs, no buffer of

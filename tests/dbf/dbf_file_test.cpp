@@ -335,6 +335,10 @@ TEST(DbfFileTest, RefusesEachKindOfDamageAndLeavesTheFileUntouched) {
       {"negative record count", [](std::string& t) { t[7] = '\x80'; }},
       {"more records than bytes", [](std::string& t) { t[4] = 4; }},
       {"records cut short", [](std::string& t) { t.resize(t.size() - 3); }},
+      // 1,073,741,825 records of four bytes: their end, taken in 32 bits,
+      // wraps to four bytes after the header.
+      {"records whose size passes 32 bits",
+       [](std::string& t) { t[4] = 1, t[5] = 0, t[6] = 0, t[7] = 0x40, t[10] = 4, t[11] = 0; }},
   };
   for (const auto& c : kCases) {
     std::string bytes = BuildDbf(PeopleTable());

@@ -99,12 +99,13 @@ TEST(CellValueFromFieldTest, TakesTheUsualNumericFormsAsTheyStand) {
 }
 
 TEST(CellValueFromFieldTest, TextFieldsGiveWhatTheGeneralPathGives) {
-  std::vector<std::string> texts = AllTexts(" 0Aa\xC0\x01\t\n\r&<\0"sv, 4);
+  std::vector<std::string> texts = AllTexts(" 0Aa\xC0\x01\x98\t\n\r&<\0"sv, 4);
   const std::vector<std::string> kTexts = {
       "20120315", " 20120315 ", "00000000", "0000000", "000000000", " 0000000", "2012031",
       "201203", "15.03.2012", "2012-03-15", "2012031\0"s, "\0" "2012031"s, "A&B<C>",
       "1234567890", "AB123456  ", "\xC0\xC1" "123456  ", "12345678901234567", "1234567\x01" "90",
-      "12345678\x01" "0", "123456789012345\x1f", "1234\n5678", std::string(511, 'x'),
+      "12345678\x01" "0", "123456789012345\x1f", "1234\n5678", "1234567\x98" "90",
+      "123456789012345\x98", "\x98" "123456789012345", "20120\x98" "15", std::string(511, 'x'),
       std::string(512, 'x'), std::string(600, ' '), std::string(511, 'x') + '\0',
   };
   texts.insert(texts.end(), kTexts.begin(), kTexts.end());

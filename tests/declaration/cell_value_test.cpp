@@ -84,6 +84,10 @@ TEST(CellValueTest, FollowsEveryRuleOfTheCellValue) {
       {"control byte and markup together", kAmount, 0.0, "<\x01&\x7F", "&lt;?&amp;\x7F"},
       {"control byte in a date", kHired, 0.0, "2012\x01" "315", "15?32012"},
       {"control byte in the benefit column", kBenefit, 0.0, "1\x1B" "2", "1?2"},
+      // Byte 0x98 is no character of Windows-1251: strict readers refuse it.
+      {"byte 0x98 inside and at the end", kTaxpayer, 0.0, "\x98" "A\x98" "B\x98", "?A?B?"},
+      {"byte 0x98 beside the bytes around it", kTaxpayer, 0.0, "\x97\x98\x99", "\x97?\x99"},
+      {"byte 0x98 in a date", kHired, 0.0, "2012\x98" "315", "15?32012"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(c.expected, FormatCellValue(CellRuleOf(c.element), c.number, c.text)) << c.what;

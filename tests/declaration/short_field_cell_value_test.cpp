@@ -83,6 +83,7 @@ std::vector<std::string> SweptFields() {
       "9999999999999.99", "0.00", "0.05", "000.50", "   12.5", " 12.505", "1.2.34",
       "1234567890123456", "20120315", "00000000", " 2012031", "AB 123456 ", "12345678901234\x01",
       "\xC0\xC1" "123456", "12\r\n", "<1>", "\x7f\x98", "12345678.\0" "0"s,
+      "12345678901234\x98", "\x98" "123456789012345", "AB\x98" "CD     ", "2012\x98" "315",
   };
   fields.insert(fields.end(), kFields.begin(), kFields.end());
   return fields;
@@ -149,6 +150,7 @@ TEST(ShortFieldCellValueTest, DecidesTheUsualFormsAndLeavesTheRest) {
       {"20120315", CellRule::kDate, false, false, std::nullopt},
       {"A&B", CellRule::kPlain, false, false, std::nullopt},
       {"12\t", CellRule::kPlain, false, false, std::nullopt},
+      {"A\x98" "B", CellRule::kPlain, false, false, std::nullopt},
   };
   for (const auto& c : kCases) {
     const Read read = !c.numeric ? Read::kText

@@ -125,6 +125,7 @@ TEST(TableCellsTest, KeepsTheOrderWhereUsualAndUnusualFieldsAlternate) {
       {"A&B", "-2.25", "7", "A&amp;B", "-2.25", "07"},
       {"  22", "3", "12", "22", "3", "12"},
       {"x\x01y", "007", "07", "x?y", "7", "07"},
+      {"x\x98" "1234567", "8", "8", "x?1234567", "8", "08"},
       {"3333333333", "4.00", "3", "3333333333", "4", "03"},
       {"", "", "", "0", "0", "01"},
       {"4444444444", "1e2", "", "4444444444", "100", "01"},
@@ -145,7 +146,7 @@ TEST(TableCellsTest, KeepsTheOrderWhereUsualAndUnusualFieldsAlternate) {
   expected.insert(expected.end(), benefit_cells.begin(), benefit_cells.end());
   const Conversion result = Convert(table);
   EXPECT_EQ(expected, result.cells);
-  EXPECT_EQ(8, result.taxpayer_count);
+  EXPECT_EQ(9, result.taxpayer_count);
 }
 
 TEST(TableCellsTest, KeepsTaxpayerNumbersInTheOrderFirstMet) {
@@ -230,21 +231,29 @@ TEST(TableCellsTest, TakesEveryRecordInTableOrderUpToTheRowNumberLimit) {
       {"negative rows never lower the highest", {"-5", "-1"}, {"-5", "-1"}, 0},
       {"above the limit counts nothing", {"99999"}, {}, 0},
   };
-  for (const auto& c : kCases) {
-    DbfTable table;
-    table.fields = {{"NP", 'N', 8}, {"OZN_DOX", 'N', 3}};
-    for (std::size_t i = 0; i < c.row_numbers.size(); ++i) {
-      // Every other record is marked deleted: deleted records are rows too.
-      table.records.push_back(DbfRecord{{c.row_numbers[i], "101"}, i % 2 == 1});
+  // Each case near the end of the file, where fields are read one by one,
+  // and followed by records above the limit, so that its own are far enough
+  // from the end for the masks to read them.
+  for (const std::size_t followers : {0, 8}) {
+    for (const auto& c : kCases) {
+      DbfTable table;
+      table.fields = {{"NP", 'N', 8}, {"OZN_DOX", 'N', 3}};
+      for (std::size_t i = 0; i < c.row_numbers.size(); ++i) {
+        // Every other record is marked deleted: deleted records are rows too.
+        table.records.push_back(DbfRecord{{c.row_numbers[i], "101"}, i % 2 == 1});
+      }
+      for (std::size_t i = 0; i < followers; ++i) {
+        table.records.push_back(DbfRecord{{"100000", "101"}});
+      }
+      const Conversion result = Convert(table);
+      std::vector<std::string> expected;
+      for (const char* rownum : c.rownums) {
+        expected.push_back(std::string("\t\t<T1RXXXXG05 ROWNUM=\"") + rownum +
+                           "\">101</T1RXXXXG05>");
+      }
+      EXPECT_EQ(expected, result.cells) << c.what << ", followed by " << followers;
+      EXPECT_EQ(c.highest, result.highest_row_number) << c.what << ", followed by " << followers;
     }
-    const Conversion result = Convert(table);
-    std::vector<std::string> expected;
-    for (const char* rownum : c.rownums) {
-      expected.push_back(std::string("\t\t<T1RXXXXG05 ROWNUM=\"") + rownum +
-                         "\">101</T1RXXXXG05>");
-    }
-    EXPECT_EQ(expected, result.cells) << c.what;
-    EXPECT_EQ(c.highest, result.highest_row_number) << c.what;
   }
 }
 
@@ -254,7 +263,7 @@ TEST(TableCellsTest, CountsTaxpayerNumbersIgnoringLetterCase) {
       Cp1251FromUtf8("АБ123456"), Cp1251FromUtf8("аб123456"),
       Cp1251FromUtf8("ЁЇЄІҐЎ"), Cp1251FromUtf8("ёїєіґў"),
       "", "0", "AB124",
-      "CD\x01" "9", "CD?9",  // the control byte is written as '?': one taxpayer
+      "CD\x01" "9", "CD?9", "CD\x98" "9",  // each byte written as '?': one taxpayer
   };
   DbfTable table;
   table.fields = {{"NP", 'N', 5}, {"TIN", 'C', 10}};

@@ -81,7 +81,9 @@ class FaultTest(unittest.TestCase):
             self.assertEqual("error", outcome.messages[0].icon)
 
     def cannot_save(self, target):
-        return f"Не могу сохранить файл {self.runner.program_path(target)}."
+        """The message for |target|: a path as the program sees it, a text as typed."""
+        shown = target if isinstance(target, str) else self.runner.program_path(target)
+        return f"Не могу сохранить файл {shown}."
 
     def assertNoDeclaration(self):
         self.assertEqual([], self.workspace.declarations())

@@ -68,6 +68,73 @@ class PathTest(PathTestCase):
         self.assertSampleDeclaration(target)
 
 
+    def test_dot_dot_at_the_root_of_drive_c_stays_there(self):
+        # Climbing above drive C, and back down into its import folder.
+        target = "C:\\OPZ\\..\\..\\..\\opz/xml/./x.xml"
+        outcome = self.runner.run(self.workspace, [self.workspace.report, target])
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertSampleDeclaration(self.workspace.import_folder / "x.xml")
+        self.assertEqual(["x.xml"], os.listdir(self.workspace.import_folder))
+
+    def test_a_report_and_a_declaration_beyond_260_characters_are_opened_and_saved(self):
+        # Folders of 50 characters until the paths pass 300 characters, as
+        # the program sees them; written relative to the current folder too.
+        folder = self.workspace.root
+        while len(self.runner.program_path(folder / "report.dbf")) <= 300:
+            folder = folder / ("Звіти " + "x" * 44)
+        folder.mkdir(parents=True)
+        report = folder / "report.dbf"
+        shutil.move(self.workspace.report, report)
+        relative_folder = folder.relative_to(self.workspace.root)
+        for arguments in ([report, folder / "out.xml"],
+                          [str(relative_folder / "report.dbf"), str(relative_folder / "rel.xml")]):
+            with self.subTest(arguments[1]):
+                report_bytes = report.read_bytes()
+                outcome = self.runner.run(self.workspace, arguments)
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertSampleDeclaration(self.workspace.root / arguments[1])
+                self.assertEqual(report_bytes, report.read_bytes(), "the report is written back")
+        self.assertEqual(["out.xml", "rel.xml", "report.dbf"], sorted(os.listdir(folder)),
+                         "no temporary file is left")
+
+
+class WindowsPathTest(PathTestCase):
+    def setUp(self):
+        super().setUp()
+        if self.runner.name != "wine":
+            self.skipTest("a lone UTF-16 surrogate is a unit of Windows paths alone")
+
+    def test_a_path_with_a_lone_surrogate_names_that_very_file(self):
+        # Wine holds no file name with a lone surrogate: a report or a
+        # declaration so named can be neither opened nor made. Beside each
+        # lies the file named with U+FFFD in its place, which must be left
+        # alone; the message names the path as typed.
+        root = self.workspace.root
+        folder = self.runner.program_path(root)
+        shutil.copyfile(self.workspace.report, root / "a\ufffdb.dbf")
+        (root / "a\ufffdb.xml").write_bytes(b"<old declaration/>")
+        cases = [
+            ([f"{folder}\\a{{D800}}b.dbf", root / "out.xml"], 0, "Fatal error",
+             "Can't open DBF file!"),
+            ([self.workspace.report, f"{folder}\\a{{DC00}}b.xml"], 1, SAVE_CAPTION,
+             f"Не могу сохранить файл {folder}\\a\udc00b.xml."),
+            ([self.workspace.report, f"{folder}\\a{{D800}}b.xml"], 1, SAVE_CAPTION,
+             f"Не могу сохранить файл {folder}\\a\ud800b.xml."),
+        ]
+        for arguments, status, caption, text in cases:
+            with self.subTest(arguments[1] if status else arguments[0]):
+                before = {name: file_state(root / name)
+                          for name in ("report.dbf", "a\ufffdb.dbf", "a\ufffdb.xml")}
+                outcome = self.runner.run(self.workspace, arguments, with_units=True)
+                self.assertEqual(status, outcome.status)
+                self.assertEqual(1, len(outcome.messages), outcome.messages)
+                self.assertEqual((caption, text),
+                                 (outcome.messages[0].caption, outcome.messages[0].text.rstrip("\n")))
+                for name, state in before.items():
+                    self.assertEqual(state, file_state(root / name), name)
+                self.assertFalse((root / "out.xml").exists())
+
+
 class LinuxPathTest(PathTestCase):
     def setUp(self):
         super().setUp()

@@ -98,17 +98,25 @@ class RunTest(unittest.TestCase):
         self.assertSampleDeclaration(self.workspace.root / "out.xml")
 
     def test_markup_in_the_report_is_escaped_in_the_declaration(self):
-        report = bytearray(self.workspace.report.read_bytes())
-        header_length = int.from_bytes(report[8:10], "little")
-        tin = header_length + 1 + 1 + 4 + 5  # record 0: flag, PERIOD, RIK, NP
-        report[tin:tin + 10] = b"A&B<C>    "
-        self.workspace.report.write_bytes(bytes(report))
-        target = self.workspace.root / "out.xml"
-        outcome = self.runner.run(self.workspace, [self.workspace.report, target])
-        self.assertEqual(0, outcome.status)
-        self.assertEqual("", xmllint_problems(target))
-        self.assertIn(b'\t\t<T1RXXXXG02 ROWNUM="1">A&amp;B&lt;C&gt;</T1RXXXXG02>\r\n',
-                      target.read_bytes())
+        # Markup is escaped; a control byte and 0x98, which is no character
+        # of Windows-1251 and which xmllint refuses, become '?'.
+        cases = [(b"A&B<C>    ", b"A&amp;B&lt;C&gt;"),
+                 (b"\x98" b"A\x01" b"B\x98" b"C   ", b"?A?B?C"),
+                 (b"1234\x98" b"67890", b"1234?67890")]
+        original = self.workspace.report.read_bytes()
+        for tin_field, cell in cases:
+            with self.subTest(tin_field):
+                report = bytearray(original)
+                header_length = int.from_bytes(report[8:10], "little")
+                tin = header_length + 1 + 1 + 4 + 5  # record 0: flag, PERIOD, RIK, NP
+                report[tin:tin + 10] = tin_field
+                self.workspace.report.write_bytes(bytes(report))
+                target = self.workspace.root / "out.xml"
+                outcome = self.runner.run(self.workspace, [self.workspace.report, target])
+                self.assertEqual(0, outcome.status)
+                self.assertEqual("", xmllint_problems(target))
+                self.assertIn(b'\t\t<T1RXXXXG02 ROWNUM="1">' + cell + b'</T1RXXXXG02>\r\n',
+                              target.read_bytes())
 
     def test_a_declaration_that_cannot_be_saved_stops_the_run(self):
         cases = [self.workspace.root / "missing" / "out.xml", self.workspace.root]

@@ -200,7 +200,9 @@ class NeverOverTheReportTest(SaveTest):
         root = self.workspace.root
         (root / "sub").mkdir()
         (root / "link.dbf").symlink_to("report.dbf")
-        spellings = [self.workspace.report, root / "sub" / ".." / "report.dbf", root / "link.dbf"]
+        (self.workspace.drive_c / "w").symlink_to(root)  # C:\w\ is this folder
+        spellings = [self.workspace.report, root / "sub" / ".." / "report.dbf", root / "link.dbf",
+                     "C:\\W\\REPORT.DBF"]  # through drive C, in another letter case
         if self.runner.name == "linux":
             os.link(self.workspace.report, root / "hard.dbf")
             spellings.append(root / "hard.dbf")

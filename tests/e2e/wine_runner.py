@@ -55,12 +55,15 @@ class WineRunner:
         """|path| as the program sees it."""
         return windows_path(path)
 
-    def run(self, workspace, arguments, cwd=None):
+    def run(self, workspace, arguments, cwd=None, with_units=False):
+        """|with_units|: "{XXXX}" in an argument stands for the UTF-16 code
+        unit XXXX (tests/e2e/windows/run_units.cpp)."""
         session = shared_session()
         self._link_drive_c(session, workspace)
         wine_arguments = [windows_path(a) if str(a).startswith("/") else str(a) for a in arguments]
+        launcher = self.exe.parent / "tests" / "run_units.exe" if with_units else None
         run = session.run(self.exe, wine_arguments, cwd or workspace.root,
-                          self.exe.parent / "tests" / "box_text.exe")
+                          self.exe.parent / "tests" / "box_text.exe", launcher)
         assert run.stdout == b"" and run.stderr == b"", (
             f"zelvor.exe writes nothing to standard output or error: {run.stdout!r} {run.stderr!r}")
         messages = []

@@ -101,7 +101,8 @@ def decode(string):
         else:
             units.append(int(body[i + 1:i + 5], 16))
             i += 5
-    return b"".join(u.to_bytes(2, "little") for u in units).decode("utf-16-le"), cut
+    # A lone surrogate (in a path) stays the unit it is.
+    return b"".join(u.to_bytes(2, "little") for u in units).decode("utf-16-le", "surrogatepass"), cut
 
 
 def _unescape(field):
@@ -212,9 +213,11 @@ class WineSession:
                               capture_output=True, timeout=5)
 
     def _windows(self, pid, caption):
-        """The visible windows of process |pid| named exactly |caption|."""
+        """The visible windows of process |pid| (of any process when None)
+        named exactly |caption|."""
         pattern = "^" + re.escape(caption) + "$"
-        found = self._xdotool("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", pattern)
+        owner = ["--pid", str(pid)] if pid is not None else []
+        found = self._xdotool("search", "--all", "--onlyvisible", *owner, "--name", pattern)
         return [int(w) for w in found.stdout.split()]
 
     def _whole_texts(self, box_text_exe):
@@ -225,15 +228,22 @@ class WineSession:
         lines = listing.read_text(encoding="utf-8").splitlines() if listing.exists() else []
         return [tuple(_unescape(field) for field in line.split("\t")) for line in lines]
 
-    def run(self, exe, arguments, cwd, box_text_exe):
-        """Runs |exe| to its end, pressing OK on every box it shows."""
+    def run(self, exe, arguments, cwd, box_text_exe, launcher=None):
+        """Runs |exe| to its end, pressing OK on every box it shows; through
+        the Windows program |launcher| (started with |exe| and |arguments|),
+        when given, whose child shows the boxes: Wine starts a child as a
+        process of its own, so the boxes are then found by caption alone."""
         env = dict(self.env, WINEDEBUG="-all,trace+msgbox,+relay")
+        command = [str(exe), *arguments]
+        if launcher:
+            command = [str(launcher), windows_path(exe), *arguments]
         with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile() as err:
-            process = subprocess.Popen([WINE64, str(exe), *arguments], env=env, cwd=cwd,
+            process = subprocess.Popen([WINE64, *command], env=env, cwd=cwd,
                                        stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                        start_new_session=True)
             try:
-                boxes = self._dismiss_boxes(process, Path(err.name), box_text_exe)
+                owner = None if launcher else process.pid
+                boxes = self._dismiss_boxes(process, owner, Path(err.name), box_text_exe)
             finally:
                 if process.poll() is None:
                     os.killpg(process.pid, signal.SIGKILL)
@@ -243,7 +253,7 @@ class WineSession:
             own_lines = [line for line in err.read().splitlines(True) if not _WINE_LINE.match(line)]
             return Run(process.returncode, boxes, out.read(), b"".join(own_lines))
 
-    def _dismiss_boxes(self, process, trace, box_text_exe):
+    def _dismiss_boxes(self, process, owner, trace, box_text_exe):
         boxes = []
         deadline = time.monotonic() + RUN_SECONDS
         while process.poll() is None:
@@ -252,7 +262,7 @@ class WineSession:
             if len(traced) > len(boxes):
                 box = traced[len(boxes)]
                 boxes.append(box)
-                self._read_and_press_ok(process, trace, box, len(traced), box_text_exe)
+                self._read_and_press_ok(process, owner, trace, box, len(traced), box_text_exe)
             else:
                 time.sleep(0.05)
         # A box traced in the last moment, whose process then ended, counts too.
@@ -272,7 +282,7 @@ class WineSession:
             boxes.append(Box(int(owner, 16), decode(caption)[0], text, int(style, 16), cut))
         return boxes
 
-    def _read_and_press_ok(self, process, trace, box, boxes_traced, box_text_exe):
+    def _read_and_press_ok(self, process, owner, trace, box, boxes_traced, box_text_exe):
         """Finds |box| on the display, completes its text if the trace cut it,
         and presses OK until it goes away (or the process ends, or shows its
         next box, which may have the same caption)."""
@@ -282,7 +292,7 @@ class WineSession:
             if process.poll() is not None:
                 return
             assert time.monotonic() < window_deadline, f"box {box.caption!r} never showed"
-            windows = self._windows(process.pid, box.caption)
+            windows = self._windows(owner, box.caption)
             time.sleep(0.05)
         if box.cut:
             whole = [text for caption, text in self._whole_texts(box_text_exe)
@@ -296,7 +306,7 @@ class WineSession:
                 if process.poll() is not None:
                     return
                 # Windows first: the next box is traced before its window shows.
-                if (not self._windows(process.pid, box.caption)
+                if (not self._windows(owner, box.caption)
                         or len(self._traced_boxes(trace)) > boxes_traced):
                     return
                 time.sleep(0.05)

@@ -45,6 +45,42 @@ TEST_F(DriveCPathTest, PrefersTheExactNameAndLeavesOtherPathsAlone) {
   EXPECT_EQ("D:\\report.dbf", LocalPathFor("D:\\report.dbf"));
 }
 
+// "." and ".." go by the path's text, as on Windows: ".." at the root of
+// drive C stays there, and a name spelled in another case, or a "/" inside a
+// name, gives no way past the root.
+TEST_F(DriveCPathTest, KeepsDotDotInsideDriveC) {
+  // Drive C, with a folder beside it that a climbing path would reach.
+  const std::string outer = testing::MakeTempFolder();
+  const std::string drive_c = outer + "/drive_c";
+  for (const char* folder : {"/drive_c", "/drive_c/OPZ", "/drive_c/OPZ/xml",
+                             "/drive_c/OPZ/xml/deep", "/outside"}) {
+    ASSERT_EQ(0, ::mkdir((outer + folder).c_str(), 0755)) << folder;
+  }
+  ::setenv("ZELVOR_DRIVE_C", drive_c.c_str(), 1);
+  const struct {
+    const char* what;
+    const char* path;
+    std::string local;
+  } cases[] = {
+      {"above the root", "C:\\..\\x.xml", drive_c + "/x.xml"},
+      {"far above the root", "C:\\..\\..\\..\\x.xml", drive_c + "/x.xml"},
+      {"climbing deeper down", "C:\\a\\..\\..\\x.xml", drive_c + "/x.xml"},
+      {"back into a folder", "C:\\opz\\XML\\deep\\..\\x.xml", drive_c + "/OPZ/xml/x.xml"},
+      {"a folder named but missing", "C:\\nowhere\\..\\opz\\x.xml", drive_c + "/OPZ/x.xml"},
+      {"dots that stay put", "C:\\.\\opz\\.\\xml\\.\\x.xml", drive_c + "/OPZ/xml/x.xml"},
+      {"doubled separators", "C:\\\\opz\\\\xml\\x.xml", drive_c + "/OPZ/xml/x.xml"},
+      {"slashes as separators", "C:\\opz/xml/x.xml", drive_c + "/OPZ/xml/x.xml"},
+      {"slashes climbing", "C:\\opz/../../outside/x.xml",
+       drive_c + "/outside/x.xml"},
+      {"another case climbing", "C:\\OPZ\\..\\..\\OUTSIDE\\x.xml",
+       drive_c + "/OUTSIDE/x.xml"},
+      {"ending in ..", "C:\\opz\\xml\\..", drive_c + "/OPZ/"},
+      {"the root itself", "C:\\..", drive_c + "/"},
+      {"names made of three dots", "C:\\...\\x.xml", drive_c + "/.../x.xml"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.local, LocalPathFor(c.path)) << c.what;
+}
+
 TEST_F(DriveCPathTest, FallsBackToTheWinePrefixAndThenHome) {
   const char* real_home = ::getenv("HOME");
   const std::string saved_home = real_home ? real_home : "";
