@@ -96,15 +96,16 @@ struct FileSave::Body {
            ::FlushFileBuffers(handle);
   }
 
-  // Renames the temporary file, through its handle, to |name| in its own
-  // folder, replacing a file of that name when |replace|.
-  SaveResult Rename(std::wstring_view name, bool replace) {
-    std::string room(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t), '\0');
+  // Renames the temporary file, through its handle, to |path|, a path in
+  // its own folder, replacing a file there when |replace|. (A name without
+  // its folder would be taken from the current folder by Wine.)
+  SaveResult Rename(std::wstring_view path, bool replace) {
+    std::string room(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t), '\0');
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(room.data());
     rename->ReplaceIfExists = replace;
-    rename->RootDirectory = nullptr;  // a name without a folder: the same folder
-    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
-    std::copy(name.begin(), name.end(), rename->FileName);
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+    std::copy(path.begin(), path.end(), rename->FileName);
     if (::SetFileInformationByHandle(handle, FileRenameInfo, rename,
                                      static_cast<DWORD>(room.size()))) {
       ::CloseHandle(std::exchange(handle, INVALID_HANDLE_VALUE));
@@ -202,14 +203,16 @@ SaveResult FileSave::Finish() {
     ready = ::GetLastError() == ERROR_FILE_NOT_FOUND && body.Seal(FILE_ATTRIBUTE_NORMAL);
   }
   if (!ready) return body.Discard();
-  return body.Rename(FileNameOf<wchar_t>(body.target, PathStyle::kWindows), true);
+  return body.Rename(body.target, true);
 }
 
 SaveResult FileSave::FinishAs(std::string_view file_name) {
   Body& body = *body_;
   if (body.way != SaveWay::kTemporaryFile) return body.Discard();
   if (!body.sealed && !body.Seal(FILE_ATTRIBUTE_NORMAL)) return body.Discard();
-  return body.Rename(WidePath(file_name), false);
+  return body.Rename(std::wstring(FolderOf<wchar_t>(body.target, PathStyle::kWindows)) +
+                         WidePath(file_name),
+                     false);
 }
 
 bool IsExistingFile(std::string_view path) {
