@@ -334,25 +334,45 @@ class ChangedFolderTest(SaveTest):
 class DefaultNameTest(SaveTest):
     PLANTED_SECONDS = 120  # longer than two runs take
 
-    def test_a_declaration_under_the_default_name_never_replaces_one(self):
-        # Declarations for every second of the next two minutes are there
-        # already: two runs, as in a batch, take the two seconds after them.
-        folder = self.workspace.import_folder
+    def plant_declarations(self):
+        """Declarations in the import folder for every second of the next two
+        minutes; their contents by name, and the default name of a second
+        from now."""
         start = datetime.datetime.now().replace(microsecond=0)
         stamp = lambda second: f"{start + datetime.timedelta(seconds=second):%Y_%m_%d_%H%M%S}.xml"
         planted = {stamp(second): f"declaration {second}\r\n".encode()
                    for second in range(self.PLANTED_SECONDS)}
         for name, content in planted.items():
-            (folder / name).write_bytes(content)
-        for run in range(2):
-            outcome = self.run_zelvor()
-            self.assertEqual((0, []), (outcome.status, outcome.messages))
-        new = [stamp(self.PLANTED_SECONDS), stamp(self.PLANTED_SECONDS + 1)]
+            (self.workspace.import_folder / name).write_bytes(content)
+        return planted, stamp
+
+    def assertNewDeclarations(self, planted, new, outcome):
+        folder = self.workspace.import_folder
         self.assertEqual(sorted([*planted, *new]), listing(folder))
         for name, content in planted.items():
             self.assertEqual(content, (folder / name).read_bytes(), name)
         for name in new:
             self.assertSaved(outcome, folder / name)
+
+    def test_a_declaration_under_the_default_name_never_replaces_one(self):
+        # Two runs, as in a batch, take the two seconds after those taken.
+        planted, stamp = self.plant_declarations()
+        for run in range(2):
+            outcome = self.run_zelvor()
+            self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertNewDeclarations(
+            planted, [stamp(self.PLANTED_SECONDS), stamp(self.PLANTED_SECONDS + 1)], outcome)
+
+    def test_without_a_rename_that_refuses_to_replace_a_link_takes_the_name(self):
+        # A file system that lacks it (strace makes renameat2 fail so).
+        self.skipUnlessLinux("the calls are Linux's")
+        planted, stamp = self.plant_declarations()
+        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
+        outcome = strace.run(self.workspace, [
+            "-f", "-o", self.workspace.root / "trace", "-e", "trace=renameat2,linkat",
+            "-e", "inject=renameat2:error=EINVAL", self.runner.binary, self.workspace.report])
+        self.assertNewDeclarations(planted, [stamp(self.PLANTED_SECONDS)], outcome)
+        self.assertIn("linkat(", (self.workspace.root / "trace").read_text())
 
 
 class NeverOverTheReportTest(SaveTest):
