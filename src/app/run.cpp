@@ -43,7 +43,9 @@ int Convert(const std::vector<std::string>& arguments) {
   // names now. Into a file, the lines go to its temporary file while they are
   // composed; a device or pipe takes the whole text at the save.
   FileSave save = BeginDeclarationSave(arguments);
-  if (!save.WritesInPlace()) work_list.SpillInto([&save](std::string_view text) { save.Write(text); });
+  if (!save.WritesInPlace()) {
+    work_list.SpillInto([&save](std::string_view text) { save.Write(text); });
+  }
   AppendDeclarationHead(work_list, host, *report);
   const TableCells cells = AppendTableCells(work_list, *report);
   AppendTotals(work_list, *report);

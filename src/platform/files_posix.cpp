@@ -176,7 +176,9 @@ FileSave FileSave::NewBeside(std::string_view path) {
 }
 
 void FileSave::Write(std::string_view bytes) {
-  if (body_->fd >= 0 && !body_->sealed) body_->written = body_->written && WriteAll(body_->fd, bytes);
+  if (body_->fd >= 0 && !body_->sealed) {
+    body_->written = body_->written && WriteAll(body_->fd, bytes);
+  }
 }
 
 SaveResult FileSave::Finish() {
@@ -197,7 +199,8 @@ SaveResult FileSave::Finish() {
   } else {
     ready = errno == ENOENT && body.Seal(NewFileMode(), nullptr);
   }
-  if (!ready || ::renameat(body.folder, body.temporary.c_str(), body.folder, body.target.c_str()) != 0) {
+  if (!ready ||
+      ::renameat(body.folder, body.temporary.c_str(), body.folder, body.target.c_str()) != 0) {
     return body.Discard();
   }
   return body.Placed();

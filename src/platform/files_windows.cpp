@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_save.h"
 #include "platform/save_paths.h"
@@ -100,14 +101,14 @@ struct FileSave::Body {
   // its own folder, replacing a file there when |replace|. (A name without
   // its folder would be taken from the current folder by Wine.)
   SaveResult Rename(std::wstring_view path, bool replace) {
-    std::string room(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t), '\0');
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(room.data());
+    const std::size_t bytes = sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t);
+    std::vector<FILE_RENAME_INFO> room(bytes / sizeof(FILE_RENAME_INFO) + 1);
+    FILE_RENAME_INFO* rename = room.data();
     rename->ReplaceIfExists = replace;
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
     std::copy(path.begin(), path.end(), rename->FileName);
-    if (::SetFileInformationByHandle(handle, FileRenameInfo, rename,
-                                     static_cast<DWORD>(room.size()))) {
+    if (::SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(bytes))) {
       ::CloseHandle(std::exchange(handle, INVALID_HANDLE_VALUE));
       return SaveResult::kSaved;
     }
@@ -145,8 +146,9 @@ FileSave FileSave::Replacing(std::string_view path) {
   // Opened once, for writing: a named pipe opened only to be asked about
   // would spend one of its server's connections.
   const HANDLE existing =
-      ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ::CreateFileW(wide.c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (existing == INVALID_HANDLE_VALUE) {
     // Nothing there is made anew; a link whose file is missing is kept.
     if (::GetLastError() == ERROR_FILE_NOT_FOUND &&
@@ -187,7 +189,8 @@ void FileSave::Write(std::string_view bytes) {
 SaveResult FileSave::Finish() {
   Body& body = *body_;
   if (body.way == SaveWay::kInPlace) {
-    const bool written = ::CloseHandle(std::exchange(body.handle, INVALID_HANDLE_VALUE)) && body.written;
+    const bool written =
+        ::CloseHandle(std::exchange(body.handle, INVALID_HANDLE_VALUE)) && body.written;
     body.way = SaveWay::kRefused;
     return written ? SaveResult::kSaved : SaveResult::kFailed;
   }

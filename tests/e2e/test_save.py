@@ -68,6 +68,17 @@ class SaveTest(FaultTest):
         reader.join(60)
         return outcome, b"".join(received)
 
+    def run_traced(self, options, *arguments):
+        """Runs the Linux build under strace with |options|, its trace in the
+        file "trace"; a sanitizer build checks no leaks there (LeakSanitizer
+        cannot work under ptrace)."""
+        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
+        return strace.run(
+            self.workspace,
+            ["-f", "-o", self.workspace.root / "trace", *options, self.runner.binary,
+             self.workspace.report, *arguments],
+            environment={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+
     def skipUnlessLinux(self, why):
         if self.runner.name != "linux":
             self.skipTest(why)
@@ -276,15 +287,12 @@ class SaveOrderTest(SaveTest):
         self.skipUnlessLinux("the calls are Linux's")
         self.old_declaration()
         self.target.chmod(0o640)
-        trace = self.workspace.root / "trace"
-        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
-        outcome = strace.run(self.workspace, [
-            "-f", "-o", trace, "-e", "trace=openat,fchmod,fsync,renameat,renameat2,unlinkat",
-            self.runner.binary, self.workspace.report, self.target])
+        outcome = self.run_traced(
+            ["-e", "trace=openat,fchmod,fsync,renameat,renameat2,unlinkat"], self.target)
         self.assertSaved(outcome)
         # Each call without its process number and the padding before its result.
         calls = [re.sub(r"\s+= ", " = ", re.sub(r"^\d+ +", "", line))
-                 for line in trace.read_text().splitlines()]
+                 for line in (self.workspace.root / "trace").read_text().splitlines()]
 
         def index_of(pattern):
             found = [i for i, call in enumerate(calls) if re.fullmatch(pattern, call)]
@@ -367,10 +375,8 @@ class DefaultNameTest(SaveTest):
         # A file system that lacks it (strace makes renameat2 fail so).
         self.skipUnlessLinux("the calls are Linux's")
         planted, stamp = self.plant_declarations()
-        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
-        outcome = strace.run(self.workspace, [
-            "-f", "-o", self.workspace.root / "trace", "-e", "trace=renameat2,linkat",
-            "-e", "inject=renameat2:error=EINVAL", self.runner.binary, self.workspace.report])
+        outcome = self.run_traced(["-e", "trace=renameat2,linkat",
+                                   "-e", "inject=renameat2:error=EINVAL"])
         self.assertNewDeclarations(planted, [stamp(self.PLANTED_SECONDS)], outcome)
         self.assertIn("linkat(", (self.workspace.root / "trace").read_text())
 
