@@ -4,11 +4,12 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 
-# Debian packages the build and the tests need: the build and its tests;
+# Debian packages the build and the tests need: the build and its tests
+# (strace watches the save's system calls);
 # the benchmark's peers; zelvor.exe, cross-built with MinGW-w64 and tested
 # under Wine on a virtual display; clang's libFuzzer for the fuzz targets;
 # the release's checks (packaging/release_steps.sh adds its own).
-PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3
+PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3 strace
           shapelib dbview time
           g++-mingw-w64-x86-64 wine wine64 xvfb xdotool
           clang-14 libclang-rt-14-dev)

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/memory_guard.h"
-#include "app/output_path.h"
 #include "app/save_work_list.h"
 #include "app/usage_message.h"
 #include "dbf/dbf_file.h"
@@ -11,8 +10,7 @@
 #include "declaration/table_cells.h"
 #include "host/host_data.h"
 #include "host/host_settings.h"
-#include "platform/clock.h"
-#include "platform/spool_file.h"
+#include "platform/process.h"
 #include "text/work_list.h"
 
 namespace zelvor {
@@ -41,17 +39,19 @@ int Convert(const std::vector<std::string>& arguments) {
   if (!ReadHostData(work_list, &host)) return 0;  // the report is not opened
 
   const std::unique_ptr<TDbf_File> report = OpenReportOrStop(arguments[1]);
-  // The lines go to their file while they are composed; the name that the
-  // clock gives is taken again for the save, after them.
-  const std::unique_ptr<SpoolFile> spool = SpoolFile::Create(OutputPath(arguments, ReadLocalClock()));
-  if (spool) work_list.SpillInto([&spool](std::string_view text) { spool->Write(text); });
+  // How the declaration is saved is decided here, once, by what its path
+  // names now. Into a file, the lines go to its temporary file while they are
+  // composed; a device or pipe takes the whole text at the save.
+  FileSave save = BeginDeclarationSave(arguments);
+  if (!save.WritesInPlace()) {
+    work_list.SpillInto([&save](std::string_view text) { save.Write(text); });
+  }
   AppendDeclarationHead(work_list, host, *report);
   const TableCells cells = AppendTableCells(work_list, *report);
   AppendTotals(work_list, *report);
   AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
 
-  const std::string path = OutputPath(arguments, ReadLocalClock());
-  if (!SaveWorkList(work_list, path, *report, spool.get())) return 1;
+  if (!SaveWorkList(work_list, arguments, *report, &save)) return 1;
   if (!report->WriteBack()) {
     ShowCannotSaveMessage(arguments[1]);
     return 1;
@@ -66,6 +66,9 @@ int Run(const std::vector<std::string>& arguments) {
     ShowUsageMessage();
     return 0;
   }
+  // A closed pipe or the file-size limit fails a write, which the save and
+  // the write-back report, instead of ending the run without a word.
+  IgnoreSignalsOfFailedWrites();
   // A conversion that runs out of memory unwinds before the save and the
   // write-back: nothing is written and the report is closed unchanged.
   return RunWithMemoryGuard([&] { return Convert(arguments); });

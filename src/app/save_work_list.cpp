@@ -2,20 +2,57 @@
 
 #include <string>
 
+#include "app/output_path.h"
 #include "dbf/dbf_file.h"
-#include "platform/files.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
-#include "platform/spool_file.h"
 #include "text/work_list.h"
 
 namespace zelvor {
+namespace {
 
-bool SaveWorkList(const WorkList& work_list, std::string_view path, const TDbf_File& report,
-                  SpoolFile* spool) {
-  if (!report.IsStoredAt(path)) {
-    const WriteResult result = spool ? spool->Commit(path, work_list.SavedText())
-                                     : WriteWholeFile(path, work_list.SavedText());
-    if (result == WriteResult::kWritten) return true;
+// How many seconds after the clock's a declaration may take its name from
+// before the save gives up: a folder that holds a declaration for each of
+// them is no import folder.
+constexpr int kMostDefaultNames = 1000;
+
+// Puts |save| in place under the first default name, from the clock's
+// second on, that nothing has; on failure, the path of the name last tried.
+bool FinishUnderDefaultName(FileSave* save, std::string* path) {
+  LocalTime time = ReadLocalClock();
+  for (int tries = 0; tries < kMostDefaultNames; ++tries, time = NextSecond(time)) {
+    *path = OutputPath({}, time);
+    switch (save->FinishAs(DefaultFileName(time))) {
+      case SaveResult::kSaved:
+        return true;
+      case SaveResult::kNameTaken:
+        break;
+      case SaveResult::kFailed:
+        return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+FileSave BeginDeclarationSave(const std::vector<std::string>& arguments) {
+  const std::string path = OutputPath(arguments, ReadLocalClock());
+  return UsesDefaultName(arguments) ? FileSave::NewBeside(path) : FileSave::Replacing(path);
+}
+
+bool SaveWorkList(const WorkList& work_list, const std::vector<std::string>& arguments,
+                  const TDbf_File& report, FileSave* save) {
+  std::string path;
+  if (UsesDefaultName(arguments)) {
+    save->Write(work_list.SavedText());
+    if (FinishUnderDefaultName(save, &path)) return true;
+  } else {
+    path = arguments[2];
+    if (!report.IsStoredAt(path)) {
+      save->Write(work_list.SavedText());
+      if (save->Finish() == SaveResult::kSaved) return true;
+    }
   }
   ShowCannotSaveMessage(path);
   return false;

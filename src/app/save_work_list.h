@@ -2,23 +2,34 @@
 #ifndef ZELVOR_APP_SAVE_WORK_LIST_H_
 #define ZELVOR_APP_SAVE_WORK_LIST_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/file_save.h"
 
 namespace zelvor {
 
-class SpoolFile;
 class TDbf_File;
 class WorkList;
 
-// Makes the file at |path| hold every line of |work_list| followed by CR LF,
-// in Windows-1251, without a byte-order mark: a new file, or an existing one
-// replaced whole (WriteWholeFile: never a part of it; a missing folder is
-// not created). Never over the file of |report|: a |path| that names it is a
-// failure. On failure shows ShowCannotSaveMessage(path), leaves the file at
-// |path| as it was, and returns false. When |work_list| spilled its first
-// lines into |spool|, they are saved from there, before its own.
-bool SaveWorkList(const WorkList& work_list, std::string_view path, const TDbf_File& report,
-                  SpoolFile* spool = nullptr);
+// The save of the declaration for the command line |arguments|, begun when
+// the report is open and before a line is composed (FileSave): replacing the
+// file that argument 2 names, or, without it, a new file in the import
+// folder. When it does not write in place, the lines should go to it as they
+// are composed (WorkList::SpillInto).
+FileSave BeginDeclarationSave(const std::vector<std::string>& arguments);
+
+// Ends |save|: the file holds what |save| took of |work_list| already, then
+// every line it still holds, each followed by CR LF, in Windows-1251 without
+// a byte-order mark. To argument 2: a new file or the old one replaced whole;
+// never the file of |report| (a failure). Without argument 2: under the
+// default name of the clock's second (OutputPath), or of the first second
+// after it whose name nothing has yet, so that no declaration is ever
+// replaced. On failure shows ShowCannotSaveMessage for the path, leaves the
+// file at the path as it was, and returns false.
+bool SaveWorkList(const WorkList& work_list, const std::vector<std::string>& arguments,
+                  const TDbf_File& report, FileSave* save);
 
 // Shows "Не могу сохранить файл <path>." captioned "Ошибка", with the error
 // icon: the message of a file that could not be saved.

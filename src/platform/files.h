@@ -50,23 +50,6 @@ bool SetFileLength(std::FILE* file, int64_t length);
 // when |path| names nothing.
 bool IsSameFile(std::string_view path, std::FILE* file);
 
-enum class WriteResult { kWritten, kFailed };
-
-// Makes |bytes| the whole content of the file at |path|, replacing it whole
-// or not at all. When |path| names a regular file or nothing, the bytes go
-// into a new temporary file in the same folder (save_paths.h), are flushed
-// to disk, and the temporary file is renamed over |path| in one step; on
-// Linux the folder is flushed too. A replaced file keeps its permission bits
-// (Linux) or its hidden, system and archive attributes (Windows); a file that
-// may not be written (read-only) is not replaced. A symbolic link stays a
-// link: the file it leads to is the one replaced. Anything else that exists
-// (a device such as /dev/null or NUL, a pipe) is written in place and never
-// removed. On failure the temporary file is removed and the file at |path|
-// keeps its bytes and modification time (a file that was absent stays
-// absent). A run killed midway leaves the old file or the whole new one,
-// and at most a temporary file beside it.
-WriteResult WriteWholeFile(std::string_view path, std::string_view bytes);
-
 }  // namespace zelvor
 
 #endif  // ZELVOR_PLATFORM_FILES_H_

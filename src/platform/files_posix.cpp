@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,8 @@
 #include <utility>
 
 #include "platform/drive_c_path.h"
+#include "platform/file_save.h"
 #include "platform/save_paths.h"
-#include "platform/spool_file.h"
 
 namespace zelvor {
 namespace {
@@ -45,154 +46,185 @@ bool FollowLinks(std::string path, std::string* target) {
   return false;
 }
 
-// Writes |bytes| into the device or pipe at |path| where it is; never
-// creates, truncates or removes anything.
-WriteResult WriteInPlace(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return WriteResult::kFailed;
-  bool written = WriteAll(fd, bytes);
-  written = ::close(fd) == 0 && written;
-  return written ? WriteResult::kWritten : WriteResult::kFailed;
+enum class SaveWay { kTemporaryFile, kInPlace, kRefused };
+
+// How a save at the local path |path| goes, by what the path opens to
+// (stat follows every link, /proc's links to pipes included): for a regular
+// file or nothing, |file| is where the links lead, the file replaced or
+// made. A regular file that the links' text does not lead to (a /proc link
+// to a deleted file) is refused.
+SaveWay DecideSaveWay(const std::string& path, std::string* file) {
+  struct stat named, found;
+  if (::stat(path.c_str(), &named) != 0) {
+    return errno == ENOENT && FollowLinks(path, file) && ::lstat(file->c_str(), &found) != 0 &&
+                   errno == ENOENT
+               ? SaveWay::kTemporaryFile
+               : SaveWay::kRefused;
+  }
+  if (S_ISDIR(named.st_mode)) return SaveWay::kRefused;
+  if (!S_ISREG(named.st_mode)) return SaveWay::kInPlace;
+  return FollowLinks(path, file) && ::lstat(file->c_str(), &found) == 0 &&
+                 found.st_dev == named.st_dev && found.st_ino == named.st_ino
+             ? SaveWay::kTemporaryFile
+             : SaveWay::kRefused;
 }
 
-// Flushes the folder that holds a renamed file, so the new name lasts.
-void FlushFolder(std::string_view folder) {
-  const std::string name = folder.empty() ? "." : std::string(folder);
-  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// Opens |folder| (the current one when empty) for the calls made relative
+// to it; -1 on failure. A folder its user may write and enter but not list
+// still takes a file, though it cannot be flushed.
+int OpenFolder(const std::string& folder) {
+  const char* name = folder.empty() ? "." : folder.c_str();
+  const int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return ::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-// A new temporary file beside |target|, open for writing; -1 when none can
-// be made. Names left by killed runs are passed over.
-int CreateTemporaryBeside(const std::string& target, std::string* temporary) {
-  static unsigned next_attempt = 0;
-  for (int tries = 0; tries < 100; ++tries) {
-    *temporary = TemporaryPathBeside<char>(target, kPosixSeparators,
-                                           static_cast<unsigned long>(::getpid()), next_attempt++);
-    const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+// The permission bits of a new file: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
-
-// Puts the temporary file |temporary|, open as |fd|, in place of |target|:
-// takes the owner (where the system allows) and the permission bits of
-// |old|, the file replaced (null when there is none), flushes, closes and
-// renames it over |target|, then flushes the folder. |written| is false when
-// a write into it failed. On failure the temporary file is removed.
-WriteResult PutInPlace(int fd, const std::string& temporary, const std::string& target,
-                       const struct stat* old, bool written) {
-  if (old) {
-    // Only root may give a file away; for anyone else the new file stays theirs.
-    written = written && (::fchown(fd, old->st_uid, old->st_gid) == 0 || errno == EPERM);
-    written = written && ::fchmod(fd, old->st_mode & 07777) == 0;
-  }
-  written = written && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  written = written && ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!written) {
-    ::unlink(temporary.c_str());
-    return WriteResult::kFailed;
-  }
-  // The rename cannot be taken back: a folder that cannot be flushed still
-  // holds the new file.
-  FlushFolder(FolderOf<char>(target, kPosixSeparators));
-  return WriteResult::kWritten;
-}
-
-// Writes |bytes| into a temporary file beside |target| and puts it in place
-// (PutInPlace).
-WriteResult ReplaceWhole(const std::string& target, const struct stat* old,
-                         std::string_view bytes) {
-  std::string temporary;
-  const int fd = CreateTemporaryBeside(target, &temporary);
-  if (fd < 0) return WriteResult::kFailed;
-  return PutInPlace(fd, temporary, target, old, WriteAll(fd, bytes));
-}
-
-// What a save finds at |path|; |target| is where its links lead, |info|
-// what is there (when something is).
-SaveTarget FindSaveTarget(std::string_view path, std::string* target, struct stat* info) {
-  if (!FollowLinks(LocalPathFor(path), target)) return SaveTarget::kRefused;
-  if (::stat(target->c_str(), info) != 0) {
-    return errno == ENOENT ? SaveTarget::kNothing : SaveTarget::kRefused;
-  }
-  if (S_ISDIR(info->st_mode)) return SaveTarget::kRefused;
-  if (!S_ISREG(info->st_mode)) return SaveTarget::kOther;
-  // A file that may not be written stays as it is, as it would for a write in place.
-  if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return SaveTarget::kRefused;
-  return SaveTarget::kRegularFile;
-}
-
-// Reads the whole file at |path| (a local path) into |bytes|.
-bool ReadLocalFile(const std::string& path, std::string* bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[65536];
-  ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    bytes->append(buffer, static_cast<std::size_t>(got));
-  }
-  return ::close(fd) == 0 && got == 0;
-}
-
-class PosixSpoolFile final : public SpoolFile {
- public:
-  // A spool for |target|, a regular file or nothing; false when no
-  // temporary file can be made beside it.
-  bool Open(const std::string& target) {
-    folder_ = FolderOf<char>(target, kPosixSeparators);
-    fd_ = CreateTemporaryBeside(target, &temporary_);
-    return fd_ >= 0;
-  }
-
-  ~PosixSpoolFile() override { Discard(); }
-
-  void Write(std::string_view bytes) override { written_ = written_ && WriteAll(fd_, bytes); }
-
-  WriteResult Commit(std::string_view path, std::string_view rest) override {
-    std::string target;
-    struct stat info;
-    const SaveTarget found = FindSaveTarget(path, &target, &info);
-    if (found == SaveTarget::kRefused) {
-      Discard();
-      return WriteResult::kFailed;
-    }
-    if (found != SaveTarget::kOther && FolderOf<char>(target, kPosixSeparators) == folder_) {
-      Write(rest);
-      return PutInPlace(std::exchange(fd_, -1), temporary_, target,
-                        found == SaveTarget::kRegularFile ? &info : nullptr, written_);
-    }
-    // A device, or a link into another folder (the file system changed
-    // while the text was made): the bytes are read back and saved as
-    // WriteWholeFile saves them.
-    std::string bytes;
-    const bool read = written_ && ReadLocalFile(temporary_, &bytes);
-    Discard();
-    if (!read) return WriteResult::kFailed;
-    bytes.append(rest);
-    return WriteWholeFile(path, bytes);
-  }
-
- private:
-  // Closes and removes the temporary file, if it is still there.
-  void Discard() {
-    if (fd_ < 0) return;
-    ::close(std::exchange(fd_, -1));
-    ::unlink(temporary_.c_str());
-  }
-
-  int fd_ = -1;
-  std::string temporary_;
-  std::string folder_;  // the folder of the target it was made for
-  bool written_ = true;
-};
 
 }  // namespace
+
+struct FileSave::Body {
+  ~Body() {
+    Discard();
+    if (folder >= 0) ::close(folder);
+  }
+
+  // Opens the folder of |file| and a new temporary file in it, named after
+  // |file|; names left by killed runs are passed over. Refused when either
+  // cannot be made.
+  void CreateTemporaryBeside(const std::string& file) {
+    target = FileNameOf<char>(file, PathStyle::kPosix);
+    folder = target.empty() ? -1 : OpenFolder(std::string(FolderOf<char>(file, PathStyle::kPosix)));
+    if (folder < 0) return;
+    static unsigned next_attempt = 0;
+    for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+      temporary = TemporaryPathBeside<char>(target, PathStyle::kPosix,
+                                            static_cast<unsigned long>(::getpid()), next_attempt++);
+      // Its owner's alone until it takes its final mode at Finish.
+      fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd >= 0) way = SaveWay::kTemporaryFile;
+  }
+
+  // Gives the temporary file its final |mode|, and the owner of |old|, the
+  // file it replaces (null for none), where the system allows it: only root
+  // may give a file away. Then flushes it to disk. False on failure.
+  bool Seal(mode_t mode, const struct stat* old) {
+    sealed = true;
+    return written && (!old || ::fchown(fd, old->st_uid, old->st_gid) == 0 || errno == EPERM) &&
+           ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  }
+
+  // After a rename that put the temporary file in place: closes it and
+  // flushes the folder, so the new name lasts. Neither can take the rename
+  // back, so neither can fail the save.
+  SaveResult Placed() {
+    ::close(std::exchange(fd, -1));
+    ::fsync(folder);
+    return SaveResult::kSaved;
+  }
+
+  // Removes the temporary file, if it is still there; the save is over.
+  SaveResult Discard() {
+    if (fd >= 0) {
+      ::close(std::exchange(fd, -1));
+      if (way == SaveWay::kTemporaryFile) ::unlinkat(folder, temporary.c_str(), 0);
+    }
+    way = SaveWay::kRefused;
+    return SaveResult::kFailed;
+  }
+
+  SaveWay way = SaveWay::kRefused;
+  int fd = -1;            // the temporary file, or the device or pipe written in place
+  int folder = -1;        // the folder of the temporary file
+  std::string temporary;  // the temporary file's name in |folder|
+  std::string target;     // the name of the file it replaces in |folder|
+  bool written = true;    // every write so far succeeded
+  bool sealed = false;    // Seal was called
+};
+
+FileSave FileSave::Replacing(std::string_view path) {
+  auto body = std::make_unique<Body>();
+  const std::string local = LocalPathFor(path);
+  std::string file;
+  switch (DecideSaveWay(local, &file)) {
+    case SaveWay::kTemporaryFile:
+      body->CreateTemporaryBeside(file);
+      break;
+    case SaveWay::kInPlace:
+      // Opened through the path itself, so that /dev/stdout opens the pipe
+      // the process writes to.
+      body->fd = ::open(local.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (body->fd >= 0) body->way = SaveWay::kInPlace;
+      break;
+    case SaveWay::kRefused:
+      break;
+  }
+  return FileSave(std::move(body));
+}
+
+FileSave FileSave::NewBeside(std::string_view path) {
+  auto body = std::make_unique<Body>();
+  body->CreateTemporaryBeside(LocalPathFor(path));
+  return FileSave(std::move(body));
+}
+
+void FileSave::Write(std::string_view bytes) {
+  if (body_->fd >= 0 && !body_->sealed) {
+    body_->written = body_->written && WriteAll(body_->fd, bytes);
+  }
+}
+
+SaveResult FileSave::Finish() {
+  Body& body = *body_;
+  if (body.way == SaveWay::kInPlace) {
+    const bool written = ::close(std::exchange(body.fd, -1)) == 0 && body.written;
+    body.way = SaveWay::kRefused;
+    return written ? SaveResult::kSaved : SaveResult::kFailed;
+  }
+  if (body.way != SaveWay::kTemporaryFile || body.sealed) return body.Discard();
+  // The file replaced as it is now: a regular file its user may write.
+  struct stat old;
+  bool ready;
+  if (::fstatat(body.folder, body.target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    ready = S_ISREG(old.st_mode) &&
+            ::faccessat(body.folder, body.target.c_str(), W_OK, AT_EACCESS) == 0 &&
+            body.Seal(old.st_mode & 07777, &old);
+  } else {
+    ready = errno == ENOENT && body.Seal(NewFileMode(), nullptr);
+  }
+  if (!ready ||
+      ::renameat(body.folder, body.temporary.c_str(), body.folder, body.target.c_str()) != 0) {
+    return body.Discard();
+  }
+  return body.Placed();
+}
+
+SaveResult FileSave::FinishAs(std::string_view file_name) {
+  Body& body = *body_;
+  if (body.way != SaveWay::kTemporaryFile) return body.Discard();
+  if (!body.sealed && !body.Seal(NewFileMode(), nullptr)) return body.Discard();
+  const std::string name(file_name);
+  if (::renameat2(body.folder, body.temporary.c_str(), body.folder, name.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+    return body.Placed();
+  }
+  // A file system that cannot rename without replacing: a second link is
+  // made under the new name, which fails as well when the name is taken.
+  if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+    if (::linkat(body.folder, body.temporary.c_str(), body.folder, name.c_str(), 0) == 0) {
+      ::unlinkat(body.folder, body.temporary.c_str(), 0);
+      return body.Placed();
+    }
+  }
+  return errno == EEXIST ? SaveResult::kNameTaken : body.Discard();
+}
 
 bool IsExistingFile(std::string_view path) {
   struct stat info;
@@ -243,30 +275,11 @@ bool IsSameFile(std::string_view path, std::FILE* file) {
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
-  std::string target;
-  struct stat info;
-  switch (FindSaveTarget(path, &target, &info)) {
-    case SaveTarget::kNothing:
-      return ReplaceWhole(target, nullptr, bytes);
-    case SaveTarget::kRegularFile:
-      return ReplaceWhole(target, &info, bytes);
-    case SaveTarget::kOther:
-      return WriteInPlace(target, bytes);
-    case SaveTarget::kRefused:
-      break;
-  }
-  return WriteResult::kFailed;
-}
+FileSave::FileSave(std::unique_ptr<Body> body) : body_(std::move(body)) {}
+FileSave::FileSave(FileSave&&) noexcept = default;
+FileSave& FileSave::operator=(FileSave&&) noexcept = default;
+FileSave::~FileSave() = default;
 
-std::unique_ptr<SpoolFile> SpoolFile::Create(std::string_view path) {
-  std::string target;
-  struct stat info;
-  const SaveTarget found = FindSaveTarget(path, &target, &info);
-  if (found != SaveTarget::kNothing && found != SaveTarget::kRegularFile) return nullptr;
-  auto spool = std::make_unique<PosixSpoolFile>();
-  if (!spool->Open(target)) return nullptr;
-  return spool;
-}
+bool FileSave::WritesInPlace() const { return body_->way == SaveWay::kInPlace; }
 
 }  // namespace zelvor

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/file_save.h"
 #include "platform/save_paths.h"
-#include "platform/spool_file.h"
 #include "platform/windows_file_path.h"
 #include "text/cp1251.h"
+#include "text/wtf8.h"
 
 namespace zelvor {
 namespace {
@@ -60,174 +62,165 @@ std::wstring FinalPath(HANDLE file) {
   return {};
 }
 
-// Writes |bytes| into the device or pipe at |path| where it is; never
-// creates, truncates or removes anything.
-WriteResult WriteInPlace(const std::wstring& path, std::string_view bytes) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return WriteResult::kFailed;
-  bool written = WriteAll(file, bytes);
-  written = ::CloseHandle(file) && written;
-  return written ? WriteResult::kWritten : WriteResult::kFailed;
-}
-
-// A new temporary file beside |target|, open for writing, with
-// |attributes|; INVALID_HANDLE_VALUE when none can be made. Names left by
-// killed runs are passed over.
-HANDLE CreateTemporaryBeside(const std::wstring& target, DWORD attributes,
-                             std::wstring* temporary) {
-  static unsigned next_attempt = 0;
-  for (int tries = 0; tries < 100; ++tries) {
-    *temporary = TemporaryPathBeside<wchar_t>(target, kWindowsSeparators,
-                                              ::GetCurrentProcessId(), next_attempt++);
-    const HANDLE file = ::CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      attributes, nullptr);
-    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
-  }
-  return INVALID_HANDLE_VALUE;
-}
-
-// The attributes a new file is made with, for the |kept| ones of the file
-// it replaces (none when there is none).
-DWORD NewFileAttributes(DWORD kept) { return kept ? kept : FILE_ATTRIBUTE_NORMAL; }
-
-// Puts the temporary file |temporary|, open as |file|, in place of
-// |target|: flushes, closes and moves it over |target|. |written| is false
-// when a write into it failed. On failure the temporary file is removed.
-WriteResult PutInPlace(HANDLE file, const std::wstring& temporary, const std::wstring& target,
-                       bool written) {
-  written = written && ::FlushFileBuffers(file);
-  written = ::CloseHandle(file) && written;
-  written = written && ::MoveFileExW(temporary.c_str(), target.c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (written) return WriteResult::kWritten;
-  ::DeleteFileW(temporary.c_str());
-  return WriteResult::kFailed;
-}
-
-// Writes |bytes| into a temporary file beside |target| that has the
-// |attributes| the new file keeps, and puts it in place (PutInPlace).
-WriteResult ReplaceWhole(const std::wstring& target, DWORD attributes, std::string_view bytes) {
-  std::wstring temporary;
-  const HANDLE file = CreateTemporaryBeside(target, NewFileAttributes(attributes), &temporary);
-  if (file == INVALID_HANDLE_VALUE) return WriteResult::kFailed;
-  return PutInPlace(file, temporary, target, WriteAll(file, bytes));
-}
-
-// What a save finds at |path|; |target| is the file it writes (where a
-// link leads), |attributes| the attributes a replaced file keeps.
-SaveTarget FindSaveTarget(std::string_view path, std::wstring* target, DWORD* attributes) {
-  *target = WidePath(path);
-  *attributes = 0;
-  // "\\.\" names a device or a pipe, never a file in a folder; a pipe opened
-  // only to ask about it would take one of its server's connections.
-  if (target->starts_with(L"\\\\.\\")) return SaveTarget::kOther;
-  const HANDLE existing = OpenToQuery(*target);
-  if (existing == INVALID_HANDLE_VALUE) {
-    // Nothing there is made anew; a link whose file is missing is kept.
-    const bool nothing = ::GetLastError() == ERROR_FILE_NOT_FOUND &&
-                         ::GetFileAttributesW(target->c_str()) == INVALID_FILE_ATTRIBUTES;
-    return nothing ? SaveTarget::kNothing : SaveTarget::kRefused;
-  }
-  const DWORD type = ::GetFileType(existing);
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = type == FILE_TYPE_DISK && ::GetFileInformationByHandle(existing, &info);
-  // A link stays a link: the file it leads to is the one replaced. A file
-  // whose final path the system cannot tell is replaced where it is named,
-  // unless it is a link.
-  const std::wstring final_path = known ? FinalPath(existing) : std::wstring();
-  ::CloseHandle(existing);
-  if (type != FILE_TYPE_DISK) return SaveTarget::kOther;
-  if (!final_path.empty()) {
-    *target = final_path;
-  } else if (const DWORD own = ::GetFileAttributesW(target->c_str());
-             own == INVALID_FILE_ATTRIBUTES || (own & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return SaveTarget::kRefused;
-  }
-  if (!known || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-    return SaveTarget::kRefused;
-  }
-  *attributes = info.dwFileAttributes & kKeptAttributes;
-  return SaveTarget::kRegularFile;
-}
-
-// Reads the whole file at |path| into |bytes|.
-bool ReadWideFile(const std::wstring& path, std::string* bytes) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  char buffer[65536];
-  DWORD got = 0;
-  bool read = true;
-  while ((read = ::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) && got > 0) {
-    bytes->append(buffer, got);
-  }
-  return ::CloseHandle(file) && read;
-}
-
-class WindowsSpoolFile final : public SpoolFile {
- public:
-  // A spool for |target|, a file with the kept |attributes| or nothing;
-  // false when no temporary file can be made beside it.
-  bool Open(const std::wstring& target, DWORD attributes) {
-    folder_ = FolderOf<wchar_t>(target, kWindowsSeparators);
-    attributes_ = attributes;
-    file_ = CreateTemporaryBeside(target, NewFileAttributes(attributes), &temporary_);
-    return file_ != INVALID_HANDLE_VALUE;
-  }
-
-  ~WindowsSpoolFile() override { Discard(); }
-
-  void Write(std::string_view bytes) override { written_ = written_ && WriteAll(file_, bytes); }
-
-  WriteResult Commit(std::string_view path, std::string_view rest) override {
-    std::wstring target;
-    DWORD attributes = 0;
-    const SaveTarget found = FindSaveTarget(path, &target, &attributes);
-    if (found == SaveTarget::kRefused) {
-      Discard();
-      return WriteResult::kFailed;
-    }
-    if (found != SaveTarget::kOther && FolderOf<wchar_t>(target, kWindowsSeparators) == folder_) {
-      Write(rest);
-      const HANDLE file = std::exchange(file_, INVALID_HANDLE_VALUE);
-      // The attributes of the file replaced, as they are now.
-      if (attributes != attributes_) {
-        FILE_BASIC_INFO basic = {};
-        basic.FileAttributes = NewFileAttributes(attributes);
-        written_ = written_ &&
-                   ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
-      }
-      return PutInPlace(file, temporary_, target, written_);
-    }
-    // A device, or a link into another folder (the file system changed
-    // while the text was made): the bytes are read back and saved as
-    // WriteWholeFile saves them.
-    std::string bytes;
-    ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
-    const bool read = written_ && ReadWideFile(temporary_, &bytes);
-    ::DeleteFileW(temporary_.c_str());
-    if (!read) return WriteResult::kFailed;
-    bytes.append(rest);
-    return WriteWholeFile(path, bytes);
-  }
-
- private:
-  // Closes and removes the temporary file, if it is still there.
-  void Discard() {
-    if (file_ == INVALID_HANDLE_VALUE) return;
-    ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
-    ::DeleteFileW(temporary_.c_str());
-  }
-
-  HANDLE file_ = INVALID_HANDLE_VALUE;
-  std::wstring temporary_;
-  std::wstring folder_;  // the folder of the target it was made for
-  DWORD attributes_ = 0;  // the kept attributes it was made with
-  bool written_ = true;
-};
+enum class SaveWay { kTemporaryFile, kInPlace, kRefused };
 
 }  // namespace
+
+struct FileSave::Body {
+  ~Body() { Discard(); }
+
+  // Creates a new temporary file beside |file|, named after it, open for
+  // writing and for its rename and removal through the handle; no other
+  // program may open it. Names left by killed runs are passed over. Refused
+  // when none can be made.
+  void CreateTemporaryBeside(const std::wstring& file) {
+    target = file;
+    if (FileNameOf<wchar_t>(target, PathStyle::kWindows).empty()) return;
+    static unsigned next_attempt = 0;
+    for (int tries = 0; tries < 100 && handle == INVALID_HANDLE_VALUE; ++tries) {
+      const std::wstring temporary = TemporaryPathBeside<wchar_t>(
+          target, PathStyle::kWindows, ::GetCurrentProcessId(), next_attempt++);
+      handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (handle != INVALID_HANDLE_VALUE) way = SaveWay::kTemporaryFile;
+  }
+
+  // Gives the temporary file its final |attributes| and flushes it to disk.
+  // False on failure.
+  bool Seal(DWORD attributes) {
+    sealed = true;
+    FILE_BASIC_INFO basic = {};  // times of 0 stay as they are
+    basic.FileAttributes = attributes;
+    return written &&
+           ::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) &&
+           ::FlushFileBuffers(handle);
+  }
+
+  // Renames the temporary file, through its handle, to |path|, a path in
+  // its own folder, replacing a file there when |replace|. (A name without
+  // its folder would be taken from the current folder by Wine.)
+  SaveResult Rename(std::wstring_view path, bool replace) {
+    const std::size_t bytes = sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t);
+    std::vector<FILE_RENAME_INFO> room(bytes / sizeof(FILE_RENAME_INFO) + 1);
+    FILE_RENAME_INFO* rename = room.data();
+    rename->ReplaceIfExists = replace;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+    std::copy(path.begin(), path.end(), rename->FileName);
+    if (::SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(bytes))) {
+      ::CloseHandle(std::exchange(handle, INVALID_HANDLE_VALUE));
+      return SaveResult::kSaved;
+    }
+    const DWORD error = ::GetLastError();
+    if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+      return SaveResult::kNameTaken;
+    }
+    return Discard();
+  }
+
+  // Removes the temporary file through its handle, if it is still there,
+  // or closes the device; the save is over.
+  SaveResult Discard() {
+    if (handle != INVALID_HANDLE_VALUE) {
+      if (way == SaveWay::kTemporaryFile) {
+        FILE_DISPOSITION_INFO removal = {TRUE};
+        ::SetFileInformationByHandle(handle, FileDispositionInfo, &removal, sizeof removal);
+      }
+      ::CloseHandle(std::exchange(handle, INVALID_HANDLE_VALUE));
+    }
+    way = SaveWay::kRefused;
+    return SaveResult::kFailed;
+  }
+
+  SaveWay way = SaveWay::kRefused;
+  HANDLE handle = INVALID_HANDLE_VALUE;  // the temporary file, or the device or pipe
+  std::wstring target;                   // the file the temporary file replaces
+  bool written = true;                   // every write so far succeeded
+  bool sealed = false;                   // Seal was called
+};
+
+FileSave FileSave::Replacing(std::string_view path) {
+  auto body = std::make_unique<Body>();
+  const std::wstring wide = WidePath(path);
+  // Opened once, for writing: a named pipe opened only to be asked about
+  // would spend one of its server's connections.
+  const HANDLE existing =
+      ::CreateFileW(wide.c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE) {
+    // Nothing there is made anew; a link whose file is missing is kept.
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND &&
+        ::GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      body->CreateTemporaryBeside(wide);
+    }
+  } else if (::GetFileType(existing) != FILE_TYPE_DISK) {
+    body->handle = existing;  // a device or a pipe, whatever its path's spelling
+    body->way = SaveWay::kInPlace;
+  } else {
+    // A link stays a link: the file it leads to is the one replaced. A file
+    // whose final path the system cannot tell is replaced where it is named,
+    // unless it is a link.
+    const std::wstring final_path = FinalPath(existing);
+    ::CloseHandle(existing);
+    if (!final_path.empty()) {
+      body->CreateTemporaryBeside(final_path);
+    } else if (const DWORD own = ::GetFileAttributesW(wide.c_str());
+               own != INVALID_FILE_ATTRIBUTES && !(own & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      body->CreateTemporaryBeside(wide);
+    }
+  }
+  return FileSave(std::move(body));
+}
+
+FileSave FileSave::NewBeside(std::string_view path) {
+  auto body = std::make_unique<Body>();
+  body->CreateTemporaryBeside(WidePath(path));
+  return FileSave(std::move(body));
+}
+
+void FileSave::Write(std::string_view bytes) {
+  if (body_->handle != INVALID_HANDLE_VALUE && !body_->sealed) {
+    body_->written = body_->written && WriteAll(body_->handle, bytes);
+  }
+}
+
+SaveResult FileSave::Finish() {
+  Body& body = *body_;
+  if (body.way == SaveWay::kInPlace) {
+    const bool written =
+        ::CloseHandle(std::exchange(body.handle, INVALID_HANDLE_VALUE)) && body.written;
+    body.way = SaveWay::kRefused;
+    return written ? SaveResult::kSaved : SaveResult::kFailed;
+  }
+  if (body.way != SaveWay::kTemporaryFile || body.sealed) return body.Discard();
+  // The file replaced as it is now: a file that may be written keeps its
+  // attributes; a read-only file or a folder is not replaced.
+  const DWORD old = ::GetFileAttributesW(body.target.c_str());
+  bool ready;
+  if (old != INVALID_FILE_ATTRIBUTES) {
+    ready = !(old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) &&
+            body.Seal((old & kKeptAttributes) ? old & kKeptAttributes : FILE_ATTRIBUTE_NORMAL);
+  } else {
+    ready = ::GetLastError() == ERROR_FILE_NOT_FOUND && body.Seal(FILE_ATTRIBUTE_NORMAL);
+  }
+  if (!ready) return body.Discard();
+  return body.Rename(body.target, true);
+}
+
+SaveResult FileSave::FinishAs(std::string_view file_name) {
+  Body& body = *body_;
+  if (body.way != SaveWay::kTemporaryFile) return body.Discard();
+  if (!body.sealed && !body.Seal(FILE_ATTRIBUTE_NORMAL)) return body.Discard();
+  // A bare name, joined to the folder as it is: made full on its own it
+  // would be taken from the current folder.
+  const std::u16string name = Utf16FromWtf8(file_name);
+  return body.Rename(std::wstring(FolderOf<wchar_t>(body.target, PathStyle::kWindows)) +
+                         std::wstring(name.begin(), name.end()),
+                     false);
+}
 
 bool IsExistingFile(std::string_view path) {
   const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
@@ -284,29 +277,11 @@ bool IsSameFile(std::string_view path, std::FILE* file) {
          a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-WriteResult WriteWholeFile(std::string_view path, std::string_view bytes) {
-  std::wstring target;
-  DWORD attributes = 0;
-  switch (FindSaveTarget(path, &target, &attributes)) {
-    case SaveTarget::kNothing:
-    case SaveTarget::kRegularFile:
-      return ReplaceWhole(target, attributes, bytes);
-    case SaveTarget::kOther:
-      return WriteInPlace(target, bytes);
-    case SaveTarget::kRefused:
-      break;
-  }
-  return WriteResult::kFailed;
-}
+FileSave::FileSave(std::unique_ptr<Body> body) : body_(std::move(body)) {}
+FileSave::FileSave(FileSave&&) noexcept = default;
+FileSave& FileSave::operator=(FileSave&&) noexcept = default;
+FileSave::~FileSave() = default;
 
-std::unique_ptr<SpoolFile> SpoolFile::Create(std::string_view path) {
-  std::wstring target;
-  DWORD attributes = 0;
-  const SaveTarget found = FindSaveTarget(path, &target, &attributes);
-  if (found != SaveTarget::kNothing && found != SaveTarget::kRegularFile) return nullptr;
-  auto spool = std::make_unique<WindowsSpoolFile>();
-  if (!spool->Open(target, attributes)) return nullptr;
-  return spool;
-}
+bool FileSave::WritesInPlace() const { return body_->way == SaveWay::kInPlace; }
 
 }  // namespace zelvor

@@ -13,6 +13,11 @@ namespace zelvor {
 // elsewhere the bytes of |argv| unchanged.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// Makes a write into a pipe whose reader has gone (SIGPIPE) or beyond the
+// file-size limit (SIGXFSZ) fail like any other write, instead of ending
+// the process without a word. Linux only: Windows has no such signals.
+void IgnoreSignalsOfFailedWrites();
+
 // Ends the process at once with |status|: no destructor runs, no buffer of
 // the program is written.
 [[noreturn]] void EndProcess(int status);

@@ -25,4 +25,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 void EndProcess(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
+// Windows ends no process for a failed write: nothing to ignore.
+void IgnoreSignalsOfFailedWrites() {}
+
 }  // namespace zelvor

@@ -1,7 +1,7 @@
-// The paths a save works with beside the file it replaces: the temporary
-// file it writes first, and the file a symbolic link leads to; and what the
-// save finds at its path. Pure rules, the same on every system; the
-// platform bodies of files.h and spool_file.h use them.
+// The paths a save works with beside the file it replaces: the folder that
+// holds it, the temporary file it writes first, and the file a symbolic link
+// leads to. Pure rules, the same on every system; the platform bodies of
+// file_save.h use them.
 #ifndef ZELVOR_PLATFORM_SAVE_PATHS_H_
 #define ZELVOR_PLATFORM_SAVE_PATHS_H_
 
@@ -10,37 +10,33 @@
 
 namespace zelvor {
 
-// The separators that end a folder in a path: "/" on Linux; on Windows
-// also "\" and the ":" of "C:x.xml", which lies in drive C's current folder.
-inline constexpr char kPosixSeparators[] = "/";
-inline constexpr wchar_t kWindowsSeparators[] = L"\\/:";
+// How a system spells a path: Linux ends a folder with "/"; Windows with "\"
+// or "/", and a drive's colon ("C:x.xml" lies in drive C's current folder).
+// Any other colon is part of a Windows name ("new.xml:s" names a stream of
+// new.xml), never the end of a folder.
+enum class PathStyle { kPosix, kWindows };
 
-// The folder part of |path|: everything up to and including its last
-// separator, empty when it has none (the current folder).
+// The folder part of |path|: everything up to and including the separator
+// that ends its last folder, empty when it has none (the current folder).
 template <typename Char>
-std::basic_string_view<Char> FolderOf(std::basic_string_view<Char> path,
-                                      std::basic_string_view<Char> separators);
+std::basic_string_view<Char> FolderOf(std::basic_string_view<Char> path, PathStyle style);
+
+// The file name of |path|: what follows FolderOf.
+template <typename Char>
+std::basic_string_view<Char> FileNameOf(std::basic_string_view<Char> path, PathStyle style);
 
 // The path of a temporary file in the folder of |path|, named
 // ".<name>.zelvor-<process>-<attempt>.tmp" after the file name of |path|: it
 // says whose it is, and never ends in ".xml", so the tax application, which
 // imports every ".xml" file of its folder, never takes it for a declaration.
-// A file name longer than kKeptNameLength code units is cut to that many,
-// never inside a character (UTF-8 for char, UTF-16 for wchar_t).
+// A colon of the name becomes "_", so that the temporary file is a file of
+// the folder on Windows, not a stream of another file. A file name longer
+// than kKeptNameLength code units is cut to that many, never inside a
+// character (UTF-8 for char, UTF-16 for wchar_t).
 template <typename Char>
-std::basic_string<Char> TemporaryPathBeside(std::basic_string_view<Char> path,
-                                            std::basic_string_view<Char> separators,
+std::basic_string<Char> TemporaryPathBeside(std::basic_string_view<Char> path, PathStyle style,
                                             unsigned long process, unsigned attempt);
 inline constexpr std::size_t kKeptNameLength = 100;
-
-// What a save finds at the path it is given (through links, where the
-// system has them): the platform bodies of files.h decide by it how to write.
-enum class SaveTarget {
-  kNothing,      // a new file is made
-  kRegularFile,  // replaced whole
-  kOther,        // a device or a pipe, written in place
-  kRefused,      // a folder, a file that may not be written, a path that leads nowhere known
-};
 
 // Where a symbolic link at |link_path| that holds |link_text| leads: the text
 // itself when it is an absolute path, else the text taken from the link's

@@ -6,7 +6,6 @@ import os
 import random
 import stat
 import struct
-import sys
 import unittest
 from pathlib import Path
 
@@ -35,19 +34,24 @@ def is_sanitized(binary):
     return b"__asan_init" in Path(binary).read_bytes()
 
 
-def limited_runner(workspace, limit, value):
-    """A Linux runner whose Zelvor runs with the resource |limit| (a name in
-    the resource module) set to |value|; a file size limit fails the write
-    that crosses it instead of ending the process."""
-    wrapper = workspace.root / f"limited_{limit}"
-    wrapper.write_text(
-        f"#!{sys.executable}\n"
-        "import os, resource, signal, sys\n"
-        "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
-        f"resource.setrlimit(resource.{limit}, ({value}, {value}))\n"
-        "os.execv(sys.argv[1], sys.argv[1:])\n")
+def shell_runner(workspace, name, commands):
+    """A Linux runner whose Zelvor is started by /bin/sh after |commands|, as a
+    user's shell starts it: subprocess gives the shell every signal at its
+    default (Python itself ignores SIGPIPE and SIGXFSZ, and an exec keeps
+    that), and the shell passes them on."""
+    wrapper = workspace.root / name
+    wrapper.write_text(f'#!/bin/sh\n{commands}\nexec "$@"\n')
     wrapper.chmod(stat.S_IRWXU)
     return LinuxRunner(binary=str(wrapper))
+
+
+def limited_runner(workspace, limit, value):
+    """A Linux runner whose Zelvor runs from a shell with the resource
+    |limit| (RLIMIT_FSIZE or RLIMIT_AS) set to |value| bytes by ulimit; a
+    write beyond a file size limit raises SIGXFSZ, at its default."""
+    ulimit = {"RLIMIT_FSIZE": f"ulimit -f {value // 512}",  # 512-byte blocks
+              "RLIMIT_AS": f"ulimit -v {value // 1024}"}[limit]  # KiB
+    return shell_runner(workspace, f"limited_{limit}", ulimit)
 
 
 def with_field(report, offset, fmt, value):

@@ -1,7 +1,10 @@
 """End-to-end runs of the save: the declaration is replaced whole or not at
 all, whatever stands at its path; it never goes over the report; and a
 write-back of the report that fails says so."""
+import datetime
 import os
+import re
+import shutil
 import signal
 import stat
 import subprocess
@@ -13,10 +16,10 @@ import unittest
 from pathlib import Path
 
 from declaration_check import mask_fill_dates, xmllint_problems
-from test_faults import SAVE_CAPTION, FaultTest, limited_runner
+from test_faults import SAVE_CAPTION, FaultTest, limited_runner, shell_runner
 from test_memory import large_report
 from test_run import file_state
-from zelvor_runner import REPOSITORY
+from zelvor_runner import REPOSITORY, LinuxRunner
 
 LARGE_REPORT_ROWS = 99_990
 KILLED_RUNS = 24
@@ -65,6 +68,17 @@ class SaveTest(FaultTest):
         reader.join(60)
         return outcome, b"".join(received)
 
+    def run_traced(self, options, *arguments):
+        """Runs the Linux build under strace with |options|, its trace in the
+        file "trace"; a sanitizer build checks no leaks there (LeakSanitizer
+        cannot work under ptrace)."""
+        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
+        return strace.run(
+            self.workspace,
+            ["-f", "-o", self.workspace.root / "trace", *options, self.runner.binary,
+             self.workspace.report, *arguments],
+            environment={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+
     def skipUnlessLinux(self, why):
         if self.runner.name != "linux":
             self.skipTest(why)
@@ -94,15 +108,24 @@ class ReplaceTest(SaveTest):
                 self.assertEqual(folder_before, listing(self.folder), "no temporary file stays")
                 self.assertEqual(report_before, file_state(self.workspace.report))
 
-    def test_a_replaced_declaration_keeps_its_permission_bits(self):
+    def test_a_declaration_takes_the_old_files_mode_or_0666_less_the_umask(self):
         self.skipUnlessLinux("permission bits are Linux's")
-        for mode in (0o640, 0o600, 0o604):
-            with self.subTest(mode=oct(mode)):
-                self.old_declaration()
-                self.target.chmod(mode)
-                outcome = self.run_zelvor(self.target)
+        cases = [  # (umask, the old file's mode or None, the declaration's mode)
+            (0o077, None, 0o600), (0o022, None, 0o644),
+            (0o077, 0o640, 0o640), (0o022, 0o600, 0o600), (0o022, 0o604, 0o604),
+            (0o077, 0o2664, 0o2664), (0o077, 0o1644, 0o1644), (0o077, 0o4755, 0o4755),
+        ]
+        for umask, old_mode, mode in cases:
+            with self.subTest(umask=oct(umask), old_mode=old_mode and oct(old_mode)):
+                self.target.unlink(missing_ok=True)
+                if old_mode is not None:
+                    self.old_declaration()
+                    self.target.chmod(old_mode)
+                runner = shell_runner(self.workspace, "with_umask", f"umask {umask:o}")
+                outcome = runner.run(self.workspace,
+                                     [self.runner.binary, self.workspace.report, self.target])
                 self.assertSaved(outcome)
-                self.assertEqual(mode, stat.S_IMODE(os.stat(self.target).st_mode))
+                self.assertEqual(oct(mode), oct(stat.S_IMODE(os.stat(self.target).st_mode)))
                 self.assertEqual(["out.xml"], listing(self.folder))
 
     def test_a_read_only_declaration_is_kept(self):
@@ -170,6 +193,68 @@ class ReplaceTest(SaveTest):
         self.assertEqual(["pipe.xml"], listing(self.folder))
         self.assertEqual(SAMPLE_DECLARATION.read_bytes(), mask_fill_dates(received))
 
+    def test_the_standard_output_named_by_any_of_its_paths_takes_the_declaration(self):
+        # The links lead to "pipe:[...]", which is no path: what the path
+        # opens to decides.
+        self.skipUnlessLinux("these paths are Linux's")
+        for path in ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"):
+            with self.subTest(path):
+                report_before = file_state(self.workspace.report)
+                completed = subprocess.run(
+                    ["/bin/sh", "-c", '"$@" | cat', "sh", self.runner.binary,
+                     self.workspace.report, path],
+                    cwd=self.workspace.root, env=LinuxRunner._environment(self.workspace),
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual((0, b""), (completed.returncode, completed.stderr))
+                self.assertEqual(SAMPLE_DECLARATION.read_bytes(), mask_fill_dates(completed.stdout))
+                self.assertNotEqual(report_before, file_state(self.workspace.report),
+                                    "the report is written back")
+                self.age_report()
+
+    def test_a_pipe_whose_reader_has_gone_is_a_failed_save(self):
+        # From a shell SIGPIPE is at its default: the write must fail with
+        # the message, not end the run without a word.
+        self.skipUnlessLinux("the pipes and their signal are Linux's")
+        fifo = self.folder / "pipe.xml"
+        os.mkfifo(fifo)
+        cases = [  # (what, report, target, the reader of the pipe)
+            ("standard output, its reader closed before the run",
+             self.workspace.report.read_bytes(), "/dev/stdout", None),
+            ("a named pipe whose reader stops after 100 bytes", large_report(), fifo,
+             ["head", "-c", "100", fifo]),
+        ]
+        for what, report, target, reader in cases:
+            with self.subTest(what):
+                self.workspace.report.write_bytes(report)
+                self.age_report()
+                report_before = file_state(self.workspace.report)
+                read_end, write_end = os.pipe()
+                os.close(read_end)
+                head = reader and subprocess.Popen(reader, stdout=subprocess.DEVNULL)
+                zelvor = subprocess.Popen(
+                    ["/bin/sh", "-c", 'exec "$@"', "sh", self.runner.binary,
+                     self.workspace.report, target],
+                    cwd=self.workspace.root, env=LinuxRunner._environment(self.workspace),
+                    stdout=write_end, stderr=subprocess.PIPE)
+                os.close(write_end)
+                _, stderr = zelvor.communicate(timeout=60)
+                if head:
+                    head.wait(60)
+                messages = LinuxRunner._messages(stderr.decode("utf-8"))
+                self.assertEqual(1, zelvor.returncode)
+                self.assertEqual([(SAVE_CAPTION, f"Не могу сохранить файл {target}.\n")],
+                                 [(m.caption, m.text) for m in messages])
+                self.assertEqual(report_before, file_state(self.workspace.report))
+                self.assertEqual(["pipe.xml"], listing(self.folder))
+
+    def test_a_file_named_through_the_device_namespace_is_replaced_whole(self):
+        if self.runner.name != "wine":
+            self.skipTest("\\\\.\\ paths are Windows'")
+        self.old_declaration(content=b"<old declaration/>" * 10_000)  # longer than the new one
+        outcome = self.run_zelvor("\\\\.\\" + self.runner.program_path(self.target))
+        self.assertSaved(outcome)
+        self.assertEqual(["out.xml"], listing(self.folder))
+
     def test_a_large_declaration_written_as_composed_is_the_one_written_whole(self):
         # Into a file, the lines go to the temporary file a few megabytes at a
         # time; into a pipe, the declaration is written whole at the end.
@@ -193,6 +278,107 @@ class ReplaceTest(SaveTest):
                 self.assertEqual((0, []), (outcome.status, outcome.messages))
                 self.assertEqual(["declarations", "drive_c", "report.dbf"],
                                  listing(self.workspace.root))
+
+
+class SaveOrderTest(SaveTest):
+    """The system calls of a save, watched by strace on the Linux build."""
+
+    def test_the_temporary_file_takes_its_mode_and_is_flushed_before_the_rename(self):
+        self.skipUnlessLinux("the calls are Linux's")
+        self.old_declaration()
+        self.target.chmod(0o640)
+        outcome = self.run_traced(
+            ["-e", "trace=openat,fchmod,fsync,renameat,renameat2,unlinkat"], self.target)
+        self.assertSaved(outcome)
+        # Each call without its process number and the padding before its result.
+        calls = [re.sub(r"\s+= ", " = ", re.sub(r"^\d+ +", "", line))
+                 for line in (self.workspace.root / "trace").read_text().splitlines()]
+
+        def index_of(pattern):
+            found = [i for i, call in enumerate(calls) if re.fullmatch(pattern, call)]
+            self.assertEqual(1, len(found), f"{pattern} in:\n" + "\n".join(calls))
+            return found[0]
+
+        folder = re.escape(str(self.folder))
+        opened = calls[index_of(rf'openat\(AT_FDCWD, "{folder}/?", O_RDONLY\|.*O_DIRECTORY.*\) = \d+')]
+        folder_fd = opened.rsplit(" ", 1)[1]
+        temporary = r"\.out\.xml\.zelvor-\d+-\d+\.tmp"
+        created = calls[index_of(
+            rf'openat\({folder_fd}, "{temporary}", O_WRONLY\|O_CREAT\|O_EXCL.*, 0600\) = \d+')]
+        temporary_fd = created.rsplit(" ", 1)[1]
+        order = [
+            index_of(rf"openat\({folder_fd}, .*0600\) = {temporary_fd}"),
+            index_of(rf"fchmod\({temporary_fd}, 0640\) = 0"),
+            index_of(rf"fsync\({temporary_fd}\) = 0"),
+            index_of(rf'renameat2?\({folder_fd}, "{temporary}", {folder_fd}, "out\.xml"(, 0)?\) = 0'),
+            index_of(rf"fsync\({folder_fd}\) = 0"),
+        ]
+        self.assertEqual(sorted(order), order, "\n".join(calls))
+
+
+class ChangedFolderTest(SaveTest):
+    def test_a_folder_renamed_during_the_run_takes_the_declaration(self):
+        # The save goes on in the folder it opened: a new folder of the old
+        # name, with a file planted at the temporary file's name, is left
+        # alone, and no temporary file stays in the folder renamed.
+        self.skipUnlessLinux("Windows refuses to rename a folder that holds an open file")
+        self.workspace.report.write_bytes(large_report())
+        moved = self.workspace.root / "moved"
+        process = self.runner.start(self.workspace, [self.workspace.report, self.target])
+        while process.poll() is None and not listing(self.folder):
+            time.sleep(0.001)
+        [temporary] = listing(self.folder)
+        self.folder.rename(moved)
+        self.folder.mkdir()
+        (self.folder / temporary).write_bytes(b"planted")
+        self.assertIsNone(process.poll(), "the run ended before the folder moved")
+        self.assertEqual(0, process.wait(60))
+        self.assertEqual(["out.xml"], listing(moved))
+        self.assertEqual("", xmllint_problems(moved / "out.xml"))
+        self.assertEqual([temporary], listing(self.folder))
+        self.assertEqual(b"planted", (self.folder / temporary).read_bytes())
+
+
+class DefaultNameTest(SaveTest):
+    PLANTED_SECONDS = 120  # longer than two runs take
+
+    def plant_declarations(self):
+        """Declarations in the import folder for every second of the next two
+        minutes; their contents by name, and the default name of a second
+        from now."""
+        start = datetime.datetime.now().replace(microsecond=0)
+        stamp = lambda second: f"{start + datetime.timedelta(seconds=second):%Y_%m_%d_%H%M%S}.xml"
+        planted = {stamp(second): f"declaration {second}\r\n".encode()
+                   for second in range(self.PLANTED_SECONDS)}
+        for name, content in planted.items():
+            (self.workspace.import_folder / name).write_bytes(content)
+        return planted, stamp
+
+    def assertNewDeclarations(self, planted, new, outcome):
+        folder = self.workspace.import_folder
+        self.assertEqual(sorted([*planted, *new]), listing(folder))
+        for name, content in planted.items():
+            self.assertEqual(content, (folder / name).read_bytes(), name)
+        for name in new:
+            self.assertSaved(outcome, folder / name)
+
+    def test_a_declaration_under_the_default_name_never_replaces_one(self):
+        # Two runs, as in a batch, take the two seconds after those taken.
+        planted, stamp = self.plant_declarations()
+        for run in range(2):
+            outcome = self.run_zelvor()
+            self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertNewDeclarations(
+            planted, [stamp(self.PLANTED_SECONDS), stamp(self.PLANTED_SECONDS + 1)], outcome)
+
+    def test_without_a_rename_that_refuses_to_replace_a_link_takes_the_name(self):
+        # A file system that lacks it (strace makes renameat2 fail so).
+        self.skipUnlessLinux("the calls are Linux's")
+        planted, stamp = self.plant_declarations()
+        outcome = self.run_traced(["-e", "trace=renameat2,linkat",
+                                   "-e", "inject=renameat2:error=EINVAL"])
+        self.assertNewDeclarations(planted, [stamp(self.PLANTED_SECONDS)], outcome)
+        self.assertIn("linkat(", (self.workspace.root / "trace").read_text())
 
 
 class NeverOverTheReportTest(SaveTest):

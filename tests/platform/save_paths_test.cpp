@@ -8,11 +8,11 @@ namespace zelvor {
 namespace {
 
 std::string PosixTemporary(std::string_view path, unsigned attempt = 0) {
-  return TemporaryPathBeside<char>(path, kPosixSeparators, 4242, attempt);
+  return TemporaryPathBeside<char>(path, PathStyle::kPosix, 4242, attempt);
 }
 
 std::wstring WindowsTemporary(std::wstring_view path) {
-  return TemporaryPathBeside<wchar_t>(path, kWindowsSeparators, 7, 1);
+  return TemporaryPathBeside<wchar_t>(path, PathStyle::kWindows, 7, 1);
 }
 
 TEST(SavePathsTest, TheTemporaryFileLiesBesideItsTargetAndIsNoDeclaration) {
@@ -22,6 +22,7 @@ TEST(SavePathsTest, TheTemporaryFileLiesBesideItsTargetAndIsNoDeclaration) {
       {"../декларація.xml", "../.декларація.xml.zelvor-4242-0.tmp"},
       {"a\\b.xml", ".a\\b.xml.zelvor-4242-0.tmp"},  // a backslash is part of a Linux name
       {"/folder/.hidden", "/folder/..hidden.zelvor-4242-0.tmp"},
+      {"/f/a:b.xml", "/f/.a_b.xml.zelvor-4242-0.tmp"},
   };
   for (const auto& c : kCases) {
     const std::string temporary = PosixTemporary(c.path);
@@ -31,15 +32,29 @@ TEST(SavePathsTest, TheTemporaryFileLiesBesideItsTargetAndIsNoDeclaration) {
   EXPECT_EQ("/x/.out.xml.zelvor-4242-17.tmp", PosixTemporary("/x/out.xml", 17));
 }
 
-TEST(SavePathsTest, WindowsPathsSplitAtEitherSlashOrTheDriveColon) {
-  const struct { std::wstring_view path, expected; } kCases[] = {
-      {L"C:\\opz\\xml\\q1.xml", L"C:\\opz\\xml\\.q1.xml.zelvor-7-1.tmp"},
-      {L"Z:/tmp/q1.xml", L"Z:/tmp/.q1.xml.zelvor-7-1.tmp"},
-      {L"C:q1.xml", L"C:.q1.xml.zelvor-7-1.tmp"},
-      {L"\\\\?\\C:\\Звіти\\Обʼєднання.xml", L"\\\\?\\C:\\Звіти\\.Обʼєднання.xml.zelvor-7-1.tmp"},
-      {L"q1.xml", L".q1.xml.zelvor-7-1.tmp"},
+// Only a drive's colon ends a folder: any other colon names a stream of a
+// file, and the temporary file must be a file of the folder, not a stream.
+TEST(SavePathsTest, WindowsPathsSplitAtEitherSlashOrTheDriveColonOnly) {
+  const struct { std::wstring_view path, folder, temporary; } kCases[] = {
+      {L"C:\\opz\\xml\\q1.xml", L"C:\\opz\\xml\\", L"C:\\opz\\xml\\.q1.xml.zelvor-7-1.tmp"},
+      {L"Z:/tmp/q1.xml", L"Z:/tmp/", L"Z:/tmp/.q1.xml.zelvor-7-1.tmp"},
+      {L"C:q1.xml", L"C:", L"C:.q1.xml.zelvor-7-1.tmp"},
+      {L"\\\\?\\C:\\Звіти\\Обʼєднання.xml", L"\\\\?\\C:\\Звіти\\",
+       L"\\\\?\\C:\\Звіти\\.Обʼєднання.xml.zelvor-7-1.tmp"},
+      {L"\\\\.\\C:\\w\\old.xml", L"\\\\.\\C:\\w\\", L"\\\\.\\C:\\w\\.old.xml.zelvor-7-1.tmp"},
+      {L"q1.xml", L"", L".q1.xml.zelvor-7-1.tmp"},
+      {L"new.xml:s", L"", L".new.xml_s.zelvor-7-1.tmp"},
+      {L"C:\\w\\new.xml:s", L"C:\\w\\", L"C:\\w\\.new.xml_s.zelvor-7-1.tmp"},
+      {L"C:new.xml:s", L"C:", L"C:.new.xml_s.zelvor-7-1.tmp"},
+      {L"1:x.xml", L"", L".1_x.xml.zelvor-7-1.tmp"},  // no drive letter
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.expected, WindowsTemporary(c.path));
+  for (const auto& c : kCases) {
+    const auto what = "case " + std::to_string(&c - kCases);
+    EXPECT_EQ(c.folder, FolderOf(c.path, PathStyle::kWindows)) << what;
+    EXPECT_EQ(c.temporary, WindowsTemporary(c.path)) << what;
+  }
+  EXPECT_EQ(std::string_view("C:"), FileNameOf(std::string_view("C:"), PathStyle::kPosix));
+  EXPECT_EQ(std::string_view(""), FolderOf(std::string_view("C:x.xml"), PathStyle::kPosix));
 }
 
 TEST(SavePathsTest, ALongNameIsCutBetweenCharacters) {

@@ -1,0 +1,83 @@
+// Saving a file whole or not at all: the declaration, whose text goes to
+// disk while it is still being composed.
+//
+// How a save goes is decided once, when it begins, by what its path names
+// at that moment (through every link, never by the path's spelling):
+// - A regular file, or nothing: the bytes go into a new temporary file in
+//   the folder of that file (save_paths.h), readable by its owner alone;
+//   Finish gives it its final permission bits (Linux) or attributes
+//   (Windows), flushes it to disk and renames it over the file in one step.
+//   On Linux the folder is opened once, and the temporary file is created,
+//   renamed and removed relative to it; on Windows the temporary file is
+//   renamed through its open handle. A symbolic link stays a link: the file
+//   it leads to is the one replaced.
+// - An existing device or pipe (/dev/null, /dev/stdout, a named pipe, NUL):
+//   opened for writing when the save begins, and written in place; never
+//   created, truncated or removed. The caller holds the text and writes it
+//   at the end.
+// - Anything else (a folder, a path that leads nowhere, a folder that takes
+//   no new file) is refused: writes are dropped and Finish fails.
+// On failure the temporary file is removed and the file at the path keeps
+// its bytes and modification time. A run killed midway leaves the old file
+// or the whole new one, and at most a temporary file beside it. The bodies
+// lie in files_posix.cpp and files_windows.cpp.
+#ifndef ZELVOR_PLATFORM_FILE_SAVE_H_
+#define ZELVOR_PLATFORM_FILE_SAVE_H_
+
+#include <memory>
+#include <string_view>
+
+namespace zelvor {
+
+enum class SaveResult {
+  kSaved,
+  kNameTaken,  // FinishAs only: a file of that name exists; the save may try another
+  kFailed,     // nothing changed, and the save is over
+};
+
+class FileSave {
+ public:
+  // A save that replaces the file at |path|, or makes it. A replaced file
+  // keeps its permission bits, all of 07777, and its owner where the system
+  // allows (Linux), or its hidden, system, archive and not-indexed
+  // attributes (Windows), as they are at Finish; a new file takes 0666 less
+  // the umask. A file that may not be written (read-only) is not replaced.
+  static FileSave Replacing(std::string_view path);
+
+  // A save that makes a new file in the folder of |path|, under a name given
+  // at FinishAs, and never replaces one. Its temporary file is named after
+  // |path|. Never in place: whatever stands at |path| does not matter.
+  static FileSave NewBeside(std::string_view path);
+
+  FileSave(FileSave&&) noexcept;
+  FileSave& operator=(FileSave&&) noexcept;
+  // Removes the temporary file unless it went into place, and closes what
+  // the save holds open.
+  ~FileSave();
+
+  // True when the bytes are written in place at a device or pipe: the
+  // caller should hold the text and Write it at the end, since a pipe takes
+  // it only once and a failed save must write nothing there.
+  bool WritesInPlace() const;
+
+  // Appends |bytes|. A failure is kept, and makes Finish fail.
+  void Write(std::string_view bytes);
+
+  // Ends a Replacing save: puts the bytes written in place, replacing the
+  // file. Call once.
+  SaveResult Finish();
+
+  // Ends a NewBeside save: puts the bytes written in place under
+  // |file_name|, a name (no folder) in the folder of the path given, when
+  // nothing has that name; kNameTaken leaves the save open for another name.
+  SaveResult FinishAs(std::string_view file_name);
+
+ private:
+  struct Body;  // each platform's own
+  explicit FileSave(std::unique_ptr<Body> body);
+  std::unique_ptr<Body> body_;
+};
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_PLATFORM_FILE_SAVE_H_
