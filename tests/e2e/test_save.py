@@ -446,6 +446,33 @@ class KilledRunTest(SaveTest):
             time.sleep(0.001)
         return process, time.monotonic() - started
 
+    def kill_and_inspect(self, delay, old, new):
+        """Kills a conversion |delay| seconds after its save shows in the
+        folder (None: 50 ms after it starts) and returns which declaration
+        the folder then holds, "old" or "new"; fails on anything else."""
+        self.old_declaration(content=old)
+        if delay is None:
+            process = self.runner.start(self.workspace, [self.workspace.report, self.target])
+            time.sleep(0.05)
+        else:
+            process, _ = self.start_and_await_the_save()
+            time.sleep(delay)
+        process.send_signal(signal.SIGKILL)
+        process.wait(60)
+        held = self.target.read_bytes()
+        outcome = "old"
+        if held != old:
+            self.assertTrue(len(held) == len(new) and mask_fill_dates(held) == new,
+                            f"kill at {delay}: {len(held)} bytes, neither declaration")
+            outcome = "new"
+        declarations = [n for n in listing(self.folder) if n.endswith(".xml")]
+        self.assertEqual(["out.xml"], declarations, f"kill at {delay}")
+        for name in listing(self.folder):
+            if name != "out.xml":
+                self.assertRegex(name, r"^\.out\.xml\.zelvor-\d+-\d+\.tmp$")
+                (self.folder / name).unlink()
+        return outcome
+
     def test_a_killed_run_leaves_the_old_or_the_whole_new_declaration(self):
         self.skipUnlessLinux("the runs are killed with Linux signals")
         self.workspace.report.write_bytes(self.large.read_bytes())
@@ -461,28 +488,13 @@ class KilledRunTest(SaveTest):
 
         outcomes = {"old": 0, "new": 0}
         for kill in range(-1, KILLED_RUNS + 2):  # -1: before the save begins
-            self.old_declaration(content=old)
-            if kill < 0:
-                process = self.runner.start(self.workspace, [self.workspace.report, self.target])
-                time.sleep(0.05)
-            else:
-                process, _ = self.start_and_await_the_save()
-                time.sleep(step * kill)
-            process.send_signal(signal.SIGKILL)
-            process.wait(60)
-            held = self.target.read_bytes()
-            if held == old:
-                outcomes["old"] += 1
-            else:
-                self.assertTrue(len(held) == len(new) and mask_fill_dates(held) == new,
-                                f"kill {kill}: {len(held)} bytes, neither declaration")
-                outcomes["new"] += 1
-            declarations = [n for n in listing(self.folder) if n.endswith(".xml")]
-            self.assertEqual(["out.xml"], declarations, f"kill {kill}")
-            for name in listing(self.folder):
-                if name != "out.xml":
-                    self.assertRegex(name, r"^\.out\.xml\.zelvor-\d+-\d+\.tmp$")
-                    (self.folder / name).unlink()
+            outcomes[self.kill_and_inspect(None if kill < 0 else step * kill, old, new)] += 1
+        # A machine busier than during the measured run can stretch every
+        # run past the last kill: later kills, until one finds the new file.
+        delay = step * (KILLED_RUNS + 2)
+        while not outcomes["new"] and delay < 60:
+            delay *= 2
+            outcomes[self.kill_and_inspect(delay, old, new)] += 1
         self.assertTrue(outcomes["old"] and outcomes["new"], outcomes)
 
 
