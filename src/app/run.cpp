@@ -69,6 +69,7 @@ int Run(const std::vector<std::string>& arguments) {
   // A closed pipe or the file-size limit fails a write, which the save and
   // the write-back report, instead of ending the run without a word.
   IgnoreSignalsOfFailedWrites();
+  HoldClosedStandardStreams();
   // A conversion that runs out of memory unwinds before the save and the
   // write-back: nothing is written and the report is closed unchanged.
   return RunWithMemoryGuard([&] { return Convert(arguments); });

@@ -49,7 +49,9 @@ bool SaveWorkList(const WorkList& work_list, const std::vector<std::string>& arg
     if (FinishUnderDefaultName(save, &path)) return true;
   } else {
     path = arguments[2];
-    if (!report.IsStoredAt(path)) {
+    // Asked both ways: the path as it is now, and the file chosen when the
+    // save began, which a link swapped since no longer shows.
+    if (!report.IsStoredAt(path) && !report.IsReplacedBy(*save)) {
       save->Write(work_list.SavedText());
       if (save->Finish() == SaveResult::kSaved) return true;
     }

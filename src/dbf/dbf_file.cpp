@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/file_save.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -78,6 +79,10 @@ void TDbf_File::CloseWithoutWriteBack() { file_.reset(); }
 
 bool TDbf_File::IsStoredAt(std::string_view path) const {
   return file_ && IsSameFile(path, file_.get());
+}
+
+bool TDbf_File::IsReplacedBy(const FileSave& save) const {
+  return file_ && save.WouldReplace(file_.get());
 }
 
 bool TDbf_File::GoToRecord(int32_t index) {

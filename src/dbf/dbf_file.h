@@ -16,6 +16,8 @@
 
 namespace zelvor {
 
+class FileSave;
+
 enum class TableOpen { kOpened, kCannotOpen, kDamaged };
 
 class TDbf_File {
@@ -48,6 +50,9 @@ class TDbf_File {
   // True while the table is open and |path| names its very file, whatever
   // the spelling, ".." or link that leads there (IsSameFile).
   bool IsStoredAt(std::string_view path) const;
+
+  // True while the table is open and |save| would replace its very file.
+  bool IsReplacedBy(const FileSave& save) const;
 
   // The record count of the header.
   int32_t RecordCount() const { return layout_.record_count; }

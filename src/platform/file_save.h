@@ -24,6 +24,7 @@
 #ifndef ZELVOR_PLATFORM_FILE_SAVE_H_
 #define ZELVOR_PLATFORM_FILE_SAVE_H_
 
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -59,6 +60,11 @@ class FileSave {
   // caller should hold the text and Write it at the end, since a pipe takes
   // it only once and a failed save must write nothing there.
   bool WritesInPlace() const;
+
+  // True when Finish would replace the very file that |file| has open (the
+  // same device and inode, or volume and file index): the file chosen when
+  // the save began, whatever a link on the path leads to by now.
+  bool WouldReplace(std::FILE* file) const;
 
   // Appends |bytes|. A failure is kept, and makes Finish fail.
   void Write(std::string_view bytes);

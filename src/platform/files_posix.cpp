@@ -114,11 +114,20 @@ struct FileSave::Body {
 
   // Gives the temporary file its final |mode|, and the owner of |old|, the
   // file it replaces (null for none), where the system allows it: only root
-  // may give a file away. Then flushes it to disk. False on failure.
+  // may give a file away, and a user may give it only to a group of their
+  // own. A file that cannot keep the old group loses the group's bits, which
+  // would otherwise go to the user's own group. Then flushes it to disk.
+  // False on failure.
   bool Seal(mode_t mode, const struct stat* old) {
     sealed = true;
-    return written && (!old || ::fchown(fd, old->st_uid, old->st_gid) == 0 || errno == EPERM) &&
-           ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+      if (errno != EPERM) return false;
+      if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+        if (errno != EPERM) return false;
+        mode &= ~(S_ISGID | S_IRWXG);
+      }
+    }
+    return written && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   }
 
   // After a rename that put the temporary file in place: closes it and
@@ -159,9 +168,14 @@ FileSave FileSave::Replacing(std::string_view path) {
       break;
     case SaveWay::kInPlace:
       // Opened through the path itself, so that /dev/stdout opens the pipe
-      // the process writes to.
+      // the process writes to; and asked again what it is, since the path
+      // may lead elsewhere by now: a regular file is never written in place.
       body->fd = ::open(local.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       if (body->fd >= 0) body->way = SaveWay::kInPlace;
+      if (struct stat opened; body->fd >= 0 && (::fstat(body->fd, &opened) != 0 ||
+                                                S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode))) {
+        body->Discard();
+      }
       break;
     case SaveWay::kRefused:
       break;
@@ -281,5 +295,13 @@ FileSave& FileSave::operator=(FileSave&&) noexcept = default;
 FileSave::~FileSave() = default;
 
 bool FileSave::WritesInPlace() const { return body_->way == SaveWay::kInPlace; }
+
+bool FileSave::WouldReplace(std::FILE* file) const {
+  struct stat replaced, open;
+  return body_->way == SaveWay::kTemporaryFile &&
+         ::fstatat(body_->folder, body_->target.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(::fileno(file), &open) == 0 && replaced.st_dev == open.st_dev &&
+         replaced.st_ino == open.st_ino;
+}
 
 }  // namespace zelvor

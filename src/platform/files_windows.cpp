@@ -64,6 +64,20 @@ std::wstring FinalPath(HANDLE file) {
 
 enum class SaveWay { kTemporaryFile, kInPlace, kRefused };
 
+// True when |path| names the very file that |file| has open: the same
+// volume and file index.
+bool IsSameFileAt(const std::wstring& path, std::FILE* file) {
+  const HANDLE named = OpenToQuery(path);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const auto open = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  BY_HANDLE_FILE_INFORMATION a, b;
+  const bool known = ::GetFileInformationByHandle(named, &a) && open != INVALID_HANDLE_VALUE &&
+                     ::GetFileInformationByHandle(open, &b);
+  ::CloseHandle(named);
+  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
 }  // namespace
 
 struct FileSave::Body {
@@ -266,15 +280,7 @@ bool SetFileLength(std::FILE* file, int64_t length) {
 }
 
 bool IsSameFile(std::string_view path, std::FILE* file) {
-  const HANDLE named = OpenToQuery(WidePath(path));
-  if (named == INVALID_HANDLE_VALUE) return false;
-  const auto open = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
-  BY_HANDLE_FILE_INFORMATION a, b;
-  const bool known = ::GetFileInformationByHandle(named, &a) && open != INVALID_HANDLE_VALUE &&
-                     ::GetFileInformationByHandle(open, &b);
-  ::CloseHandle(named);
-  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  return IsSameFileAt(WidePath(path), file);
 }
 
 FileSave::FileSave(std::unique_ptr<Body> body) : body_(std::move(body)) {}
@@ -283,5 +289,9 @@ FileSave& FileSave::operator=(FileSave&&) noexcept = default;
 FileSave::~FileSave() = default;
 
 bool FileSave::WritesInPlace() const { return body_->way == SaveWay::kInPlace; }
+
+bool FileSave::WouldReplace(std::FILE* file) const {
+  return body_->way == SaveWay::kTemporaryFile && IsSameFileAt(body_->target, file);
+}
 
 }  // namespace zelvor

@@ -18,6 +18,13 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // the process without a word. Linux only: Windows has no such signals.
 void IgnoreSignalsOfFailedWrites();
 
+// Gives each standard stream (0, 1, 2) that is closed a stand-in that can
+// be neither read nor written, so that no file the run opens takes its
+// number and receives what is meant for it (a message meant for standard
+// error written into the report). Linux only: a Windows handle is no number
+// a file may take.
+void HoldClosedStandardStreams();
+
 // Ends the process at once with |status|: no destructor runs, no buffer of
 // the program is written.
 [[noreturn]] void EndProcess(int status);

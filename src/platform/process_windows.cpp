@@ -28,4 +28,6 @@ void EndProcess(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 // Windows ends no process for a failed write: nothing to ignore.
 void IgnoreSignalsOfFailedWrites() {}
 
+void HoldClosedStandardStreams() {}
+
 }  // namespace zelvor

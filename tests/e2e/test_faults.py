@@ -193,6 +193,26 @@ class DeclarationFaultTest(FaultTest):
         self.assertEqual(report_before, file_state(self.workspace.report))
 
 
+    def test_closed_standard_streams_take_no_file_of_the_run(self):
+        # A stream the caller closed must not become the report's number, or
+        # a message meant for standard error would be written into it.
+        if self.runner.name != "linux":
+            self.skipTest("standard streams are closed by a Linux shell")
+        cases = [
+            ("standard error closed, a missing folder", "exec 2>&-", "missing/out.xml"),
+            ("all three closed, a missing folder", "exec 0<&- 1>&- 2>&-", "missing/out.xml"),
+            ("standard output closed, written to /dev/stdout", "exec 1>&-", "/dev/stdout"),
+        ]
+        report_before = file_state(self.workspace.report)
+        for what, commands, target in cases:
+            runner = shell_runner(self.workspace, "closed_streams", commands)
+            outcome = runner.run(self.workspace,
+                                 [self.runner.binary, self.workspace.report, target])
+            self.assertEqual(1, outcome.status, what)
+            self.assertEqual(report_before, file_state(self.workspace.report), what)
+        self.assertNoDeclaration()
+
+
 class HostFileFaultTest(FaultTest):
     """Missing host files and folders in their place are in test_host_data;
     here files that load but hold nothing useful."""
