@@ -8,7 +8,8 @@
 # The Debian packages the release steps need (the pictures need more: release.sh).
 # shellcheck disable=SC2034  # used by the scripts that source this file
 RELEASE_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-                  dpkg-dev lintian zip python3 python3-pefile libxml2-utils git)
+                  dpkg-dev lintian zip python3 python3-pefile libxml2-utils git
+                  librsvg2-bin icoutils)
 
 # release_version SOURCE: the version, as the file VERSION holds it.
 release_version() { head -n 1 "$1/VERSION"; }
