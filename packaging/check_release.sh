@@ -5,7 +5,7 @@
 # - zelvor.exe carries its version resource, manifest and icon (the one
 #   packaging/icon/zelvor.svg makes) and is a console program with no link time;
 # - the guides quote every message and stand alone;
-# - lintian finds no error in the package;
+# - the man page reads without a warning; lintian finds no error in the package;
 # - the packaged zelvor, unpacked with dpkg-deb -x, converts the sample.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,6 +54,11 @@ cmp "$here/packaging/icon/zelvor.ico" "$work/zelvor.ico" ||
 
 echo "== the guides"
 python3 "$here/packaging/guide/check_guide.py" || status=1
+
+echo "== the man page, its version and date filled in, reads without a warning"
+man_warnings=$(fill_in "$here" "$here/packaging/linux/zelvor.1" |
+  LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z 2>&1) || status=1
+[ -z "$man_warnings" ] || { echo "$man_warnings"; status=1; }
 
 deb="$here/build-release-out/zelvor_${version}_amd64.deb"
 echo "== lintian"
