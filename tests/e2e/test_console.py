@@ -3,6 +3,7 @@ when Explorer starts it) is let go before its box shows, so no empty console
 window stands behind the box; the console of a caller (cmd in a console
 window) stays. Wine shows each console as a window of the display."""
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -46,12 +47,15 @@ class ConsoleTest(unittest.TestCase):
                     break
                 self.session._xdotool("key", "--window", boxes[-1], "space")
                 time.sleep(0.3)
+            try:  # the program ends; Wine's wineconsole may stay once its console is let go
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
             return sorted(name for _, name in windows if name != USAGE_CAPTION)
         finally:
             if process.poll() is None:
-                process.kill()
+                os.killpg(process.pid, signal.SIGKILL)
                 process.wait(5)
-            self.session._stop_wineserver()
 
     def test_a_console_made_for_zelvor_alone_goes_and_a_callers_stays(self):
         cmd = "C:\\windows\\system32\\cmd.exe"
