@@ -11,10 +11,9 @@ cd "$here"
 source packaging/release_steps.sh
 
 # The pictures: zelvor.exe under Wine on a virtual display, captured with
-# ImageMagick, drawn with a font that has Cyrillic (Liberation Sans) and
-# Wine's Marlett for the caption's button.
-tools/install_missing_packages.sh "${RELEASE_PACKAGES[@]}" \
-  wine wine64 xvfb xdotool imagemagick fonts-liberation fonts-wine
+# ImageMagick, drawn with a font that has Cyrillic (DejaVu Sans, in place of
+# Tahoma) and Wine's Marlett for the caption's button.
+tools/install_missing_packages.sh "${RELEASE_PACKAGES[@]}" "${PICTURE_PACKAGES[@]}"
 [ -z "$(git status --porcelain --untracked-files=no)" ] ||
   echo "== note: the tree has changes not committed; the release is not of a commit alone"
 
@@ -41,5 +40,6 @@ make_zip "$here" "$here/build-release-windows/zelvor.exe" "$work/pictures" "$her
 make_deb "$here" "$here/build-release-linux" "$here/dist/$deb"
 lintian --fail-on error "dist/$deb"
 write_checksums dist "$zip" "$deb"
+chmod 644 dist/*  # whatever the umask
 echo "== dist/"
 cat dist/SHA256SUMS

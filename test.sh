@@ -8,14 +8,16 @@ cd "$(dirname "$0")"
 # (strace watches the save's system calls);
 # the benchmark's peers; zelvor.exe, cross-built with MinGW-w64 and tested
 # under Wine on a virtual display; clang's libFuzzer for the fuzz targets;
-# the release's checks (packaging/release_steps.sh adds its own).
+# the release and its pictures (packaging/release_steps.sh adds its own).
 PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3 strace
           shapelib dbview time
           g++-mingw-w64-x86-64 wine wine64 xvfb xdotool
           clang-14 libclang-rt-14-dev)
 source packaging/release_steps.sh
 
-install_missing_packages() { tools/install_missing_packages.sh "${PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"; }
+install_missing_packages() {
+  tools/install_missing_packages.sh "${PACKAGES[@]}" "${RELEASE_PACKAGES[@]}" "${PICTURE_PACKAGES[@]}"
+}
 
 RESULTS=()
 FAILED=0
@@ -128,7 +130,10 @@ if [ -z "$windows_missing" ]; then
   if [[ "${RESULTS[-1]}" == passed* ]] && [ -x build/zelvor ]; then
     stage "end-to-end tests (Windows, under Wine)" end_to_end_tests_windows
   fi
-  stage "release (same bytes from two trees, zelvor.exe's resources, lintian, packaged run)" \
+  # The release as the README makes it, pictures included, then the same
+  # bytes from a second tree at another path (which reuses the first's builds).
+  stage "release (./release.sh: the pictures of the boxes, dist/)" ./release.sh
+  stage "release (same bytes from two trees, zelvor.exe's resources and icon, lintian, packaged run)" \
     packaging/check_release.sh
 elif [ "${CI:-}" = true ]; then
   stage "Windows build and tests, release" fail_for_missing_tools "$windows_missing"

@@ -2,10 +2,10 @@
 # Checks the release without its pictures (./test.sh runs this):
 # - zelvor.exe and the .deb come out the same bytes from two copies of the
 #   tree at two different paths, built in two build folders;
-# - zelvor.exe carries its version resource and manifest and is a console
-#   program with no link time;
+# - zelvor.exe carries its version resource, manifest and icon (the one
+#   packaging/icon/zelvor.svg makes) and is a console program with no link time;
 # - the guides quote every message and stand alone;
-# - lintian finds no error in the package;
+# - the man page reads without a warning; lintian finds no error in the package;
 # - the packaged zelvor, unpacked with dpkg-deb -x, converts the sample.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,11 +44,21 @@ for file in zelvor.exe "zelvor_${version}_amd64.deb"; do
   fi
 done
 
+echo "== the icon is what packaging/icon/zelvor.svg makes"
+"$here/packaging/icon/make_icon.sh" "$work/zelvor.ico"
+cmp "$here/packaging/icon/zelvor.ico" "$work/zelvor.ico" ||
+  { echo "packaging/icon/zelvor.ico differs from zelvor.svg's: run packaging/icon/make_icon.sh"; status=1; }
+
 /usr/bin/python3 "$here/packaging/windows/check_windows_program.py" \
   "$here/build-release-out/zelvor.exe" "$version" || status=1
 
 echo "== the guides"
 python3 "$here/packaging/guide/check_guide.py" || status=1
+
+echo "== the man page, its version and date filled in, reads without a warning"
+man_warnings=$(fill_in "$here" "$here/packaging/linux/zelvor.1" |
+  LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z 2>&1) || status=1
+[ -z "$man_warnings" ] || { echo "$man_warnings"; status=1; }
 
 deb="$here/build-release-out/zelvor_${version}_amd64.deb"
 echo "== lintian"

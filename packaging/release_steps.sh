@@ -5,10 +5,17 @@
 # stamp comes from SOURCE_DATE_EPOCH (the commit's time), so the same commit
 # gives the same bytes in any folder, at any time.
 
-# The Debian packages the release steps need (the pictures need more: release.sh).
+# The Debian packages the release steps need.
 # shellcheck disable=SC2034  # used by the scripts that source this file
 RELEASE_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-                  dpkg-dev lintian zip python3 python3-pefile libxml2-utils git)
+                  dpkg-dev lintian zip python3 python3-pefile libxml2-utils git
+                  librsvg2-bin icoutils)
+# And those the pictures of the message boxes need (packaging/guide/capture_boxes.py):
+# zelvor.exe under Wine on a virtual display, captured with ImageMagick, drawn
+# with DejaVu Sans (it has Cyrillic; it stands in for Tahoma) and Wine's Marlett.
+# shellcheck disable=SC2034
+PICTURE_PACKAGES=(wine wine64 xvfb xdotool imagemagick fonts-dejavu-core fonts-wine
+                  g++-mingw-w64-x86-64)
 
 # release_version SOURCE: the version, as the file VERSION holds it.
 release_version() { head -n 1 "$1/VERSION"; }
@@ -125,4 +132,5 @@ make_zip() (
 )
 
 # write_checksums FOLDER FILE...: SHA256SUMS in FOLDER for the files named.
-write_checksums() { (cd "$1" && shift && sha256sum "$@" >SHA256SUMS); }
+# SHA256SUMS is 0644, as the files it names, whatever the umask.
+write_checksums() { (cd "$1" && shift && sha256sum "$@" >SHA256SUMS && chmod 644 SHA256SUMS); }

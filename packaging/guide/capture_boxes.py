@@ -7,14 +7,15 @@ Runs the given zelvor.exe under Wine on a virtual X display, in a fresh Wine
 prefix whose drive C holds the sample OPZ folder, once for each message:
 each run sets up the files that provoke its message, starts the program in a
 Wine virtual desktop (so Wine draws the box's frame and caption itself, as
-Windows does), waits for the box, checks its caption and text, captures the
-box's window and presses OK. Each picture is FOLDER/<name>.png, without time
+Windows does), waits for the box, checks its caption and text, makes it the
+active window (activate_box.exe), captures it and presses OK. Each picture is FOLDER/<name>.png, without time
 chunks, so two runs give the same bytes. "Not enough memory!" is provoked
-for real: a report of 4,000,000 records converted with the Wine processes'
-address space limited (RLIMIT_AS), so that the conversion's allocations fail.
+for real: the longest report Zelvor opens, loaded with the Wine processes'
+address space limited (RLIMIT_AS) to what the other runs took, so that the
+report's block cannot be had.
 
 Needs Xvfb, xdotool, Wine (wine64), ImageMagick's import, MinGW-w64's g++
-(for the small helper that holds a file open) and two fonts: DejaVu Sans
+(for the small helpers that hold a file open and activate a box) and two fonts: DejaVu Sans
 (Debian's fonts-dejavu-core), which has the Cyrillic letters and stands in for
 the boxes' font, Tahoma; and Wine's Marlett (fonts-wine), which draws the
 caption's close button. Exits with 1 when a box does not appear or
@@ -49,7 +50,8 @@ FONT_REGISTRY = """Windows Registry Editor Version 5.00
 [HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
 "Tahoma"="DejaVu Sans"
 """
-DESKTOP = "/desktop=zelvor,640x300"
+DESKTOP_NAME = "zelvor"
+DESKTOP = f"/desktop={DESKTOP_NAME},640x300"
 BOX_SECONDS = 30  # from the start of a run to its box, Wine's start-up included
 STEADY_SECONDS = 0.3  # a box whose picture has not changed for this long is drawn
 END_SECONDS = 15
@@ -85,7 +87,7 @@ class Scene:
     arguments: list = field(default_factory=lambda: [REPORT])
     prepare: object = None  # prepare(drive_c): changes the sample files
     held: str = None  # a file of drive C that another program holds open meanwhile
-    limits: list = field(default_factory=list)  # (resource, value) set on the Wine processes
+    limited: bool = False  # the Wine processes' address space limited (see WINE_MARGIN)
 
 
 def remove(relative):
@@ -105,28 +107,29 @@ def remove_import_folder(drive_c):
     (drive_c / "OPZ" / "xml").rmdir()
 
 
-# A Wine process reserves about 1.7 GiB of address space as it starts and
-# serves a program's memory from that reserve first; showing a box maps about
-# 80 MiB more. With this limit Wine starts and shows boxes, and a conversion
-# that needs more than the reserve and the rest of the limit fails.
-ADDRESS_SPACE_LIMIT = 1900 * 2**20
-HUGE_REPORT_RECORDS = 4_000_000  # the sample's records over and over: 364 MB
+# "Not enough memory!" is provoked for real: the Wine processes' address
+# space is limited (RLIMIT_AS) to what Wine itself needs to run zelvor.exe and
+# show a box, measured on this machine during the usage scene, plus
+# WINE_MARGIN, and the report is as long as a report can be, so that loading
+# it (one block of its length) fails. A 64-bit Wine process reserves about
+# 1.6 GiB at its start and serves a program's memory from that reserve first:
+# neither that reserve nor the margin holds a block of HUGE_REPORT_BYTES.
+WINE_MARGIN = 256 * 2**20
+HUGE_REPORT_BYTES = 2**31 - 1  # the longest report Zelvor opens
 
 
 def write_huge_report(drive_c):
-    """The sample report with its records repeated: a conversion of several
-    GiB, more than ADDRESS_SPACE_LIMIT allows."""
+    """The sample report's header claiming as many records as fill
+    HUGE_REPORT_BYTES, with its end-of-file mark, and nothing between: a file
+    with a hole, which takes no disk space and is never read."""
     sample = (SAMPLE / "report.dbf").read_bytes()
-    count, header_length, record_length = struct.unpack_from("<IHH", sample, 4)
-    records = sample[header_length:header_length + count * record_length]
+    header_length, record_length = struct.unpack_from("<HH", sample, 8)
+    records = (HUGE_REPORT_BYTES - header_length - 1) // record_length
     header = bytearray(sample[:header_length])
-    struct.pack_into("<I", header, 4, HUGE_REPORT_RECORDS)
-    rounds, rest = divmod(HUGE_REPORT_RECORDS, count)
+    struct.pack_into("<I", header, 4, records)
     with open(drive_c / "reports" / "report.dbf", "wb") as report:
         report.write(header)
-        for _ in range(rounds):
-            report.write(records)
-        report.write(records[:rest * record_length])
+        report.seek(header_length + records * record_length)
         report.write(b"\x1a")
 
 
@@ -151,7 +154,7 @@ SCENES = [
     Scene("save-failed", ERROR, f"Не могу сохранить файл {DECLARATION}.",
           arguments=[REPORT, DECLARATION], prepare=remove_import_folder),
     Scene("not-enough-memory", FATAL, "Not enough memory!", prepare=write_huge_report,
-          limits=[(resource.RLIMIT_AS, ADDRESS_SPACE_LIMIT)]),
+          limited=True),
 ]
 
 
@@ -166,16 +169,22 @@ class BoxCamera(WineSession):
     def __init__(self, exe, work):
         self.exe = exe
         self.work = work
+        self.wine_peak = 0  # the most address space a Wine process of a run took, in bytes
         super().__init__()
         shutil.copyfile(MARLETT, self.drive_c / "windows" / "Fonts" / MARLETT.name)
         registry = work / "fonts.reg"
         registry.write_text(FONT_REGISTRY.replace("\n", "\r\n"), encoding="utf-16")
         subprocess.run([WINE64, "reg", "import", windows_path(registry)], env=self.env,
                        stdin=subprocess.DEVNULL, capture_output=True, check=True, timeout=60)
-        self.hold_file_exe = work / "hold_file.exe"
-        subprocess.run(["x86_64-w64-mingw32-g++", "-municode", "-static", "-O2", "-o",
-                        str(self.hold_file_exe), str(Path(__file__).with_name("hold_file.cpp"))],
-                       check=True)
+        self.hold_file_exe = self._build_helper("hold_file")
+        self.activate_box_exe = self._build_helper("activate_box")
+
+    def _build_helper(self, name):
+        """Builds the small Windows program packaging/guide/<name>.cpp."""
+        exe = self.work / f"{name}.exe"
+        subprocess.run(["x86_64-w64-mingw32-g++", "-municode", "-static", "-O2", "-o", str(exe),
+                        str(Path(__file__).with_name(f"{name}.cpp"))], check=True)
+        return exe
 
     def lay_out_drive_c(self):
         """Drive C as a user's: OPZ with the sample settings and an empty
@@ -217,14 +226,23 @@ class BoxCamera(WineSession):
         trace = self.work / "trace.txt"
         env = dict(self.env, WINEDEBUG="-all,trace+msgbox,+relay")
         command = [WINE64, "explorer", DESKTOP, windows_path(self.exe), *scene.arguments]
-        desktop = self._launch(command, env, trace, scene.limits)
+        limits = []
+        if scene.limited:
+            if not self.wine_peak:
+                raise NoBox("no measure of what Wine needs: an earlier box failed")
+            limits = [(resource.RLIMIT_AS, self.wine_peak + WINE_MARGIN)]
+            print(f"Wine took at most {self.wine_peak >> 20} MiB of address space for a box; "
+                  f"{scene.picture} runs with {(self.wine_peak + WINE_MARGIN) >> 20} MiB")
+        desktop = self._launch(command, env, trace, limits)
         try:
             box = self._wait_for_box(desktop, trace)
             if not _same_caption(box, scene) or not _same_text(box, scene.text):
                 raise NoBox(f"expected {scene.caption!r} {scene.text!r}, "
                             f"saw {box.caption!r} {box.text!r}")
             window = self._wait_for_window(box.caption)
-            self._capture_steady(window, picture)
+            self._capture_steady(self._activate(box.caption), picture)
+            if not scene.limited:
+                self.wine_peak = max(self.wine_peak, _peak_address_space(desktop.pid))
             self._press_ok(window, box.caption)
             self._wait_for_end(desktop)
         finally:
@@ -267,13 +285,46 @@ class BoxCamera(WineSession):
             time.sleep(0.05)
         raise NoBox(f"box {caption!r} never showed on the display")
 
-    def _capture_steady(self, window, picture):
-        """Captures the window until two pictures STEADY_SECONDS apart agree."""
+    def _activate(self, caption):
+        """Makes the box captioned |caption| the active window, its caption in
+        the active colour, as a user sees the box of the program just
+        started; returns its place on the screen, as ImageMagick's geometry."""
+        # Wine lets a window of the virtual desktop be active only while the
+        # desktop's X window has the keyboard focus, which with no window
+        # manager nobody gives it.
+        for desktop in self._xdotool("search", "--onlyvisible", "--name",
+                                     f"^{DESKTOP_NAME} - Wine desktop$").stdout.split():
+            self._xdotool("windowfocus", "--sync", desktop.decode())
+        time.sleep(STEADY_SECONDS)  # Wine takes the focus in before the box is activated
+        place = self.work / "place.txt"
+        place.unlink(missing_ok=True)
+        command = [WINE64, "explorer", DESKTOP, windows_path(self.activate_box_exe), caption,
+                   windows_path(place)]
+        # The explorer that starts the helper in the desktop ends at once;
+        # the helper writes its file when the box is active.
+        helper = self._launch(command, self.env, os.devnull)
+        deadline = time.monotonic() + BOX_SECONDS
+        numbers = []
+        while len(numbers) != 4 and time.monotonic() < deadline:
+            time.sleep(0.05)
+            text = place.read_text(encoding="ascii") if place.exists() else ""
+            numbers = text.split() if text.endswith("\n") else []
+        if helper.poll() is None:
+            helper.wait(BOX_SECONDS)
+        if len(numbers) != 4:
+            raise NoBox(f"box {caption!r} could not be made active")
+        x, y, width, height = numbers
+        return f"{width}x{height}+{x}+{y}"
+
+    def _capture_steady(self, place, picture):
+        """Captures the screen at |place| until two pictures STEADY_SECONDS
+        apart agree. Wine draws a virtual desktop's windows into the
+        desktop's X window: a box's own X window may show an older picture."""
         previous = None
         deadline = time.monotonic() + BOX_SECONDS
         while time.monotonic() < deadline:
-            subprocess.run(["import", "-window", window, "-strip", "-define",
-                            "png:exclude-chunks=date,time", f"png:{picture}"],
+            subprocess.run(["import", "-window", "root", "-crop", place, "+repage", "-strip",
+                            "-define", "png:exclude-chunks=date,time", f"png:{picture}"],
                            env=self.env, check=True, timeout=10)
             current = picture.read_bytes()
             if current == previous:
@@ -306,6 +357,23 @@ class BoxCamera(WineSession):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=15)
         subprocess.run(["wineserver", "-w"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=15)
+
+
+def _peak_address_space(session):
+    """The most address space (VmPeak) that a process of |session| has taken
+    so far, in bytes: the Wine desktop, the program and its helpers."""
+    peak = 0
+    for entry in Path("/proc").iterdir():
+        try:
+            stat = (entry / "stat").read_text()
+            if int(stat.rpartition(")")[2].split()[3]) != session:
+                continue
+            status = (entry / "status").read_text()
+        except (OSError, ValueError, IndexError):
+            continue
+        found = re.search(r"^VmPeak:\s+(\d+) kB", status, re.M)
+        peak = max(peak, int(found[1]) * 1024 if found else 0)
+    return peak
 
 
 def _same_caption(box, scene):

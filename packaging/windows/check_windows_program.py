@@ -1,17 +1,23 @@
 """Checks that zelvor.exe is the Windows program the release promises: a
 console program with no link time in its header, importing only DLLs that
-come with Windows, carrying its version resource and its manifest.
+come with Windows, carrying its version resource, its manifest (run as the
+invoking user, per-monitor DPI aware, long-path aware) and its icon at every
+size Explorer shows.
 
 usage: check_windows_program.py zelvor.exe VERSION
 Prints each fault and exits with 1 when there is any. Needs Debian's
 python3-pefile (run it with /usr/bin/python3)."""
+import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
 import pefile
 
 CONSOLE_SUBSYSTEM = 3
+RT_ICON = 3
+RT_GROUP_ICON = 14
 RT_MANIFEST = 24
+ICON_SIZES = [16, 24, 32, 48, 256]
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "msvcrt.dll"}
 SUPPORTED_OS = {
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # Windows 7
@@ -22,6 +28,14 @@ SUPPORTED_OS = {
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+# Each setting Windows reads from the manifest, in its namespace, as Zelvor sets it.
+WINDOWS_SETTINGS = [
+    (SETTINGS_2016 + "dpiAwareness", "PerMonitorV2, PerMonitor"),
+    (SETTINGS_2005 + "dpiAware", "true/pm"),  # before Windows 10 1607
+    (SETTINGS_2016 + "longPathAware", "true"),
+]
 
 
 def version_strings(pe):
@@ -32,18 +46,39 @@ def version_strings(pe):
     return strings
 
 
-def manifests(pe):
+def resources(pe, kind):
+    """(id, bytes) of each resource of type |kind|."""
     found = []
     if not hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
         return found
     for resource_type in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if resource_type.id != RT_MANIFEST:
+        if resource_type.id != kind:
             continue
         for name in resource_type.directory.entries:
             for language in name.directory.entries:
                 data = language.data.struct
                 found.append((name.id, pe.get_data(data.OffsetToData, data.Size)))
     return found
+
+
+def manifests(pe):
+    return resources(pe, RT_MANIFEST)
+
+
+def icon_faults(pe):
+    """The first icon group (the one Explorer shows) holds every size, and
+    each of its images is there."""
+    groups = resources(pe, RT_GROUP_ICON)
+    if not groups:
+        return ["no icon"]
+    group = groups[0][1]
+    _, _, count = struct.unpack_from("<HHH", group, 0)
+    entries = [struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i) for i in range(count)]
+    sizes = sorted((width or 256) for width, height, *_ in entries if (width or 256) == (height or 256))
+    faults = [] if sizes == ICON_SIZES else [f"icon sizes {sizes}, not {ICON_SIZES}"]
+    images = {name for name, _ in resources(pe, RT_ICON)}
+    missing = [entry[-1] for entry in entries if entry[-1] not in images]
+    return faults + ([f"icon images missing: {missing}"] if missing else [])
 
 
 def manifest_faults(text):
@@ -59,7 +94,14 @@ def manifest_faults(text):
                 if e.get("name") == "Microsoft.Windows.Common-Controls"]
     if [c.get("version") for c in controls] != ["6.0.0.0"]:
         faults.append(f"no dependency on common controls 6: {controls}")
+    for setting, value in WINDOWS_SETTINGS:
+        # Windows reads them from application/windowsSettings (asm.v3) only.
+        found = [(e.text or "").strip()
+                 for e in root.findall(f"{ASM_V3}application/{ASM_V3}windowsSettings/{setting}")]
+        if found != [value]:
+            faults.append(f"{setting} {found}, not [{value!r}]")
     return faults
+
 
 
 def faults_of(path, version):
@@ -95,7 +137,7 @@ def faults_of(path, version):
         faults.append(f"manifests with ids {[name for name, _ in found]}, not one with id 1")
     else:
         faults.extend(manifest_faults(found[0][1]))
-    return faults
+    return faults + icon_faults(pe)
 
 
 def main():
@@ -104,7 +146,7 @@ def main():
     for fault in faults:
         print(f"{path}: {fault}")
     if not faults:
-        print(f"{path}: console program {version}, version resource and manifest as promised")
+        print(f"{path}: console program {version}, version resource, manifest and icon as promised")
     return 1 if faults else 0
 
 

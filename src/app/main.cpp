@@ -1,4 +1,8 @@
 #include "app/run.h"
+#include "platform/console.h"
 #include "platform/process.h"
 
-int main(int argc, char** argv) { return zelvor::Run(zelvor::CommandLineArguments(argc, argv)); }
+int main(int argc, char** argv) {
+  zelvor::LetGoOfOwnConsole();  // before any message box
+  return zelvor::Run(zelvor::CommandLineArguments(argc, argv));
+}

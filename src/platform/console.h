@@ -1,0 +1,17 @@
+// The console Zelvor starts with.
+#ifndef ZELVOR_PLATFORM_CONSOLE_H_
+#define ZELVOR_PLATFORM_CONSOLE_H_
+
+#include "platform/console_choice.h"
+
+namespace zelvor {
+
+// On Windows, lets go of a console that was made for Zelvor alone, so that
+// its window closes before any message box shows, and leaves a caller's
+// console alone (ChooseForConsole); the exit status reaches the caller either
+// way. Elsewhere the terminal is never let go. Returns the choice it applied.
+ConsoleChoice LetGoOfOwnConsole();
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_PLATFORM_CONSOLE_H_

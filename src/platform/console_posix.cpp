@@ -1,0 +1,8 @@
+#include "platform/console.h"
+
+namespace zelvor {
+
+// A terminal is the caller's: messages go to its standard error.
+ConsoleChoice LetGoOfOwnConsole() { return ConsoleChoice::kKeep; }
+
+}  // namespace zelvor
