@@ -9,7 +9,9 @@
   for the guide's @VERSION@);
 - each tells how to check the download before unpacking it: it names
   SHA256SUMS and gives the PowerShell and certutil commands for the Windows
-  archive, named as release.sh names it;
+  archive, named as release.sh names it, the PowerShell one printing the bare
+  checksum (a narrow window cuts the column of Get-FileHash's table); each
+  name stands on its own, not as the tail of a longer one;
 - with --pictures FOLDER: every picture a guide shows is FOLDER/<name>.png.
 
     check_guide.py [--pictures FOLDER]
@@ -58,13 +60,14 @@ def download_check(release=REPOSITORY / "release.sh",
                    steps=REPOSITORY / "packaging" / "release_steps.sh"):
     """What a guide must hold to tell how the Windows archive is checked: the
     checksum file's name and the two commands for the archive, as the release
-    scripts name them (@VERSION@ for the version)."""
+    scripts name them (@VERSION@ for the version). The PowerShell command
+    prints the checksum alone, on one line."""
     archive = _ARCHIVE.search(release.read_text(encoding="utf-8"))
     checksums = _CHECKSUMS.search(steps.read_text(encoding="utf-8"))
     if not archive or not checksums:
         return None
     name = archive[1].replace("$version", "@VERSION@")
-    return [checksums[1], f"Get-FileHash .\\{name} -Algorithm SHA256",
+    return [checksums[1], f"(Get-FileHash .\\{name} -Algorithm SHA256).Hash",
             f"certutil -hashfile {name} SHA256"]
 
 
@@ -115,7 +118,7 @@ def page_faults(page, fragments, pictures=None, download=None):
         if VERSION_NUMBER.sub("@VERSION@", fragment) not in text:
             faults.append(f"does not quote {fragment!r}")
     for needed in download or download_check() or []:
-        if needed not in text:
+        if not re.search(r"(?<![\w.-])" + re.escape(needed), text):
             faults.append(f"does not tell how to check the download: {needed!r}")
     if pictures is not None:
         for picture in sorted(set(parsed.pictures)):

@@ -48,7 +48,10 @@ class GuideCheckTest(unittest.TestCase):
                                       "the style sheet takes something from elsewhere"),
             "the archive's checksum by PowerShell left out": (
                 guide.replace("Get-FileHash", "Get-Hash"),
-                "does not tell how to check the download: 'Get-FileHash"),
+                "does not tell how to check the download: '(Get-FileHash"),
+            "the archive's checksum in Get-FileHash's table, which a narrow window cuts": (
+                guide.replace("(Get-FileHash", "Get-FileHash").replace("SHA256).Hash", "SHA256"),
+                "does not tell how to check the download: '(Get-FileHash"),
             "the archive's checksum by certutil for another name": (
                 guide.replace("certutil -hashfile zelvor-@VERSION@-windows-x64.zip",
                               "certutil -hashfile zelvor.zip"),
@@ -78,8 +81,8 @@ class GuideCheckTest(unittest.TestCase):
         steps.write_text('write_checksums() { (cd "$1" && shift && sha256sum "$@" >SUMS.txt); }\n',
                          encoding="utf-8")
         download = check_guide.download_check(release, steps)
-        self.assertEqual(["SUMS.txt", "Get-FileHash .\\zelvor-@VERSION@-windows-arm64.zip "
-                          "-Algorithm SHA256",
+        self.assertEqual(["SUMS.txt", "(Get-FileHash .\\zelvor-@VERSION@-windows-arm64.zip "
+                          "-Algorithm SHA256).Hash",
                           "certutil -hashfile zelvor-@VERSION@-windows-arm64.zip SHA256"], download)
         for page in check_guide.PAGES:
             with self.subTest(page):
