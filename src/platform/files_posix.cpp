@@ -115,15 +115,17 @@ struct FileSave::Body {
   // Gives the temporary file its final |mode|, and the owner of |old|, the
   // file it replaces (null for none), where the system allows it: only root
   // may give a file away, and a user may give it only to a group of their
-  // own. A file that cannot keep the old group loses the group's bits, which
-  // would otherwise go to the user's own group. Then flushes it to disk.
-  // False on failure.
+  // own; in a user namespace an owner or group it does not map cannot be
+  // given at all (EINVAL). A file that cannot keep the old group loses the
+  // group's bits, which would otherwise go to the user's own group. Then
+  // flushes it to disk. False on failure.
   bool Seal(mode_t mode, const struct stat* old) {
     sealed = true;
+    const auto refused = [] { return errno == EPERM || errno == EINVAL; };
     if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
-      if (errno != EPERM) return false;
+      if (!refused()) return false;
       if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
-        if (errno != EPERM) return false;
+        if (!refused()) return false;
         mode &= ~(S_ISGID | S_IRWXG);
       }
     }

@@ -4,8 +4,10 @@ Each run ends with its message and exit status, leaves no half declaration,
 and leaves the report exactly as it was unless the run succeeded."""
 import os
 import random
+import shutil
 import stat
 import struct
+import subprocess
 import unittest
 from pathlib import Path
 
@@ -211,6 +213,34 @@ class DeclarationFaultTest(FaultTest):
             self.assertEqual(1, outcome.status, what)
             self.assertEqual(report_before, file_state(self.workspace.report), what)
         self.assertNoDeclaration()
+
+
+    def test_a_file_of_a_group_outside_a_user_namespace_is_replaced(self):
+        # In a user namespace (Flatpak, toolbox, rootless containers) the
+        # system cannot give the new file a group it does not map: the file
+        # is replaced all the same, without that group's bits.
+        if (self.runner.name != "linux" or os.geteuid() != 0 or
+                not (shutil.which("setpriv") and shutil.which("unshare"))):
+            self.skipTest("a user namespace is entered from root with setpriv and unshare")
+        binary = self.workspace.root / "zelvor"
+        shutil.copyfile(self.runner.binary, binary)
+        binary.chmod(0o755)
+        target = self.workspace.root / "out.xml"
+        target.write_bytes(b"old")
+        for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
+            os.lchown(path, 1000, 1000)
+        os.chown(target, 1000, 2001)
+        target.chmod(0o660)
+        enter = ("set -- setpriv --reuid=1000 --regid=1000 --groups=1000,2001 "
+                 'unshare --user --map-user=1000 --map-group=1000 "$@"')
+        if subprocess.run(["/bin/sh", "-c", enter + '; exec "$@"', "sh", "true"]).returncode:
+            self.skipTest("no user namespace can be made here")
+        runner = shell_runner(self.workspace, "in_namespace", enter)
+        outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertEqual("", xmllint_problems(target))
+        info = os.stat(target)
+        self.assertEqual((1000, 1000, 0o600), (info.st_uid, info.st_gid, info.st_mode & 0o7777))
 
 
 class HostFileFaultTest(FaultTest):
