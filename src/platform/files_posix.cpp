@@ -172,11 +172,14 @@ FileSave FileSave::Replacing(std::string_view path) {
       // Opened through the path itself, so that /dev/stdout opens the pipe
       // the process writes to; and asked again what it is, since the path
       // may lead elsewhere by now: a regular file is never written in place.
-      body->fd = ::open(local.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (body->fd >= 0) body->way = SaveWay::kInPlace;
-      if (struct stat opened; body->fd >= 0 && (::fstat(body->fd, &opened) != 0 ||
-                                                S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode))) {
-        body->Discard();
+      if (const int fd = ::open(local.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); fd >= 0) {
+        struct stat opened;
+        if (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode)) {
+          body->fd = fd;
+          body->way = SaveWay::kInPlace;
+        } else {
+          ::close(fd);
+        }
       }
       break;
     case SaveWay::kRefused:

@@ -11,18 +11,10 @@
 #include "platform/file_save.h"
 #include "platform/save_paths.h"
 #include "platform/windows_file_path.h"
-#include "text/cp1251.h"
 #include "text/wtf8.h"
 
 namespace zelvor {
 namespace {
-
-// The UTF-16 form of a UTF-8 path, for the W file functions: every path
-// reaches Windows through here, so a folder named with a character that no
-// 8-bit code page holds (U+02BC) opens as typed.
-std::wstring WidePath(std::string_view path) {
-  return WindowsFilePath(path);
-}
 
 // The attributes a replaced file keeps. Read-only is not among them: a
 // read-only file is never replaced.
@@ -157,7 +149,7 @@ struct FileSave::Body {
 
 FileSave FileSave::Replacing(std::string_view path) {
   auto body = std::make_unique<Body>();
-  const std::wstring wide = WidePath(path);
+  const std::wstring wide = WindowsFilePath(path);
   // Opened once, for writing: a named pipe opened only to be asked about
   // would spend one of its server's connections.
   const HANDLE existing =
@@ -191,7 +183,7 @@ FileSave FileSave::Replacing(std::string_view path) {
 
 FileSave FileSave::NewBeside(std::string_view path) {
   auto body = std::make_unique<Body>();
-  body->CreateTemporaryBeside(WidePath(path));
+  body->CreateTemporaryBeside(WindowsFilePath(path));
   return FileSave(std::move(body));
 }
 
@@ -237,13 +229,13 @@ SaveResult FileSave::FinishAs(std::string_view file_name) {
 }
 
 bool IsExistingFile(std::string_view path) {
-  const DWORD attributes = ::GetFileAttributesW(WidePath(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(WindowsFilePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   // Read-only, and no other program may open the file while it is read.
-  const HANDLE file = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, 0, nullptr,
+  const HANDLE file = ::CreateFileW(WindowsFilePath(path).c_str(), GENERIC_READ, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size;
@@ -269,7 +261,7 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
 }
 
 OpenFile OpenForUpdate(std::string_view path) {
-  return OpenFile(::_wfopen(WidePath(path).c_str(), L"rb+"));
+  return OpenFile(::_wfopen(WindowsFilePath(path).c_str(), L"rb+"));
 }
 
 // 64-bit, so a file of 2 GiB or more is seen at its length, not wrapped.
@@ -280,7 +272,7 @@ bool SetFileLength(std::FILE* file, int64_t length) {
 }
 
 bool IsSameFile(std::string_view path, std::FILE* file) {
-  return IsSameFileAt(WidePath(path), file);
+  return IsSameFileAt(WindowsFilePath(path), file);
 }
 
 FileSave::FileSave(std::unique_ptr<Body> body) : body_(std::move(body)) {}
