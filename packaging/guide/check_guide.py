@@ -30,7 +30,7 @@ REPOSITORY = GUIDES.parents[1]
 PAGES = ("guide-uk.html", "guide-en.html")
 VERSION_NUMBER = re.compile(r"\b\d+\.\d+\b")
 _LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
-_MESSAGE_CALL = re.compile(r"\b(ShowMessageBox|FatalStop|Fail)\(")
+_MESSAGE_CALL = re.compile(r"\b(ShowMessageBox|ShowFatalError|Fail)\(")
 _NOT_A_MESSAGE = re.compile(r"^(</?[A-Z_]+>|[A-Z_]+|.)$")  # XML tags, setting keys, "."
 _ARCHIVE = re.compile(r'^zip="(zelvor-\$version-[A-Za-z0-9._-]+\.zip)"$', re.M)
 _CHECKSUMS = re.compile(r'sha256sum "\$@" >([A-Za-z0-9._-]+)')

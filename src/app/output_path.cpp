@@ -20,12 +20,10 @@ std::string TimeStamp(const LocalTime& time) {
   return stamp;
 }
 
-bool UsesDefaultName(const std::vector<std::string>& arguments) { return arguments.size() <= 2; }
-
 std::string DefaultFileName(const LocalTime& time) { return TimeStamp(time) + ".xml"; }
 
-std::string OutputPath(const std::vector<std::string>& arguments, const LocalTime& now) {
-  if (!UsesDefaultName(arguments)) return arguments[2];
+std::string OutputPath(const std::optional<std::string>& declaration_path, const LocalTime& now) {
+  if (declaration_path) return *declaration_path;
   return kImportFolder + DefaultFileName(now);
 }
 

@@ -2,8 +2,8 @@
 #ifndef ZELVOR_APP_OUTPUT_PATH_H_
 #define ZELVOR_APP_OUTPUT_PATH_H_
 
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/clock.h"
 
@@ -15,16 +15,12 @@ inline constexpr char kImportFolder[] = "C:\\opz\\xml\\";
 // |time| as "yyyy_mm_dd_hhnnss", always 17 characters: 2012_03_05_093005.
 std::string TimeStamp(const LocalTime& time);
 
-// True when the command line names no declaration (no argument 2): it then
-// goes into the import folder under a name of its own.
-bool UsesDefaultName(const std::vector<std::string>& arguments);
-
 // The default name of a declaration saved at |time|: its TimeStamp and ".xml".
 std::string DefaultFileName(const LocalTime& time);
 
-// Argument 2 when the command line has one, unchanged; else the import
-// folder and the DefaultFileName of |now|.
-std::string OutputPath(const std::vector<std::string>& arguments, const LocalTime& now);
+// |declaration_path| when there is one, unchanged; else the import folder
+// and the DefaultFileName of |now|.
+std::string OutputPath(const std::optional<std::string>& declaration_path, const LocalTime& now);
 
 // The second after |time|, carried into the minute, hour, day, month and
 // year (29 February in leap years): the next default name to try when the

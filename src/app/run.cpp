@@ -1,7 +1,10 @@
 #include "app/run.h"
 
 #include <memory>
+#include <optional>
 
+#include "app/command_request.h"
+#include "app/conversion_plan.h"
 #include "app/memory_guard.h"
 #include "app/save_work_list.h"
 #include "app/usage_message.h"
@@ -10,39 +13,49 @@
 #include "declaration/table_cells.h"
 #include "host/host_data.h"
 #include "host/host_settings.h"
+#include "platform/message_box.h"
 #include "platform/process.h"
 #include "text/work_list.h"
 
 namespace zelvor {
 namespace {
 
-// The report opened, or the process ended with the fatal message.
-std::unique_ptr<TDbf_File> OpenReportOrStop(const std::string& path) {
+constexpr int kFailed = 1;
+
+// Shows a report's fatal error, which ends that report's conversion.
+void ShowFatalError(std::string_view message) {
+  ShowMessageBox("Fatal error", message, MessageIcon::kError);
+}
+
+// The report at |path| opened, or none with its message shown.
+std::unique_ptr<TDbf_File> OpenReport(const std::string& path) {
   std::unique_ptr<TDbf_File> report;
   switch (TDbf_File::Open(path, &report)) {
     case TableOpen::kOpened:
       break;
     case TableOpen::kCannotOpen:
-      TDbf_File::FatalStop("Can't open DBF file!");
+      ShowFatalError("Can't open DBF file!");
+      break;
     case TableOpen::kDamaged:
-      TDbf_File::FatalStop("Invalid DBF file!");
+      ShowFatalError("Invalid DBF file!");
+      break;
   }
   return report;
 }
 
-// The conversion proper, from the host data to the report's write-back; the
-// exit status. The declaration is saved first; the report is written back
-// only once it is, and otherwise closed as it was at opening.
-int Convert(const std::vector<std::string>& arguments) {
-  WorkList work_list;
-  HostSettings host;
-  if (!ReadHostData(work_list, &host)) return 0;  // the report is not opened
-
-  const std::unique_ptr<TDbf_File> report = OpenReportOrStop(arguments[1]);
+// Converts the report at |report_path| into its declaration, saved at
+// |declaration_path| or under a default name; the exit status. The
+// declaration is saved first; the report is written back only once it is,
+// and otherwise closed as it was at opening.
+int Convert(const std::string& report_path, const std::optional<std::string>& declaration_path,
+            const HostSettings& host) {
+  const std::unique_ptr<TDbf_File> report = OpenReport(report_path);
+  if (!report) return kFailed;
   // How the declaration is saved is decided here, once, by what its path
   // names now. Into a file, the lines go to its temporary file while they are
   // composed; a device or pipe takes the whole text at the save.
-  FileSave save = BeginDeclarationSave(arguments);
+  WorkList work_list;
+  FileSave save = BeginDeclarationSave(declaration_path);
   if (!save.WritesInPlace()) {
     work_list.SpillInto([&save](std::string_view text) { save.Write(text); });
   }
@@ -51,28 +64,50 @@ int Convert(const std::vector<std::string>& arguments) {
   AppendTotals(work_list, *report);
   AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
 
-  if (!SaveWorkList(work_list, arguments, *report, &save)) return 1;
+  if (!SaveWorkList(work_list, declaration_path, *report, &save)) return kFailed;
   if (!report->WriteBack()) {
-    ShowCannotSaveMessage(arguments[1]);
-    return 1;
+    ShowCannotSaveMessage(report_path);
+    return kFailed;
   }
   return 0;
+}
+
+// Reads the host data into |host|; the exit status (their message shown).
+int ReadHost(HostSettings* host) {
+  WorkList work_list;
+  return ReadHostData(work_list, host) ? 0 : kFailed;
 }
 
 }  // namespace
 
 int Run(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 2) {
-    ShowUsageMessage();
-    return 0;
+  switch (RequestOf(arguments)) {
+    case CommandRequest::kUsage:
+      ShowUsageMessage();
+      return 0;
+    case CommandRequest::kHelp:
+      return AnswerHelp();
+    case CommandRequest::kVersion:
+      return AnswerVersion();
+    case CommandRequest::kConvert:
+      break;
   }
   // A closed pipe or the file-size limit fails a write, which the save and
   // the write-back report, instead of ending the run without a word.
   IgnoreSignalsOfFailedWrites();
   HoldClosedStandardStreams();
-  // A conversion that runs out of memory unwinds before the save and the
-  // write-back: nothing is written and the report is closed unchanged.
-  return RunWithMemoryGuard([&] { return Convert(arguments); });
+  const ConversionPlan plan = PlanConversions(arguments);
+  // A conversion that runs out of memory unwinds before its save and its
+  // write-back: nothing is written and its report is closed unchanged.
+  HostSettings host;
+  if (RunWithMemoryGuard([&] { return ReadHost(&host); }) != 0) return kFailed;
+  int status = 0;
+  for (const std::string& report : plan.reports) {
+    if (RunWithMemoryGuard([&] { return Convert(report, plan.declaration_path, host); }) != 0) {
+      status = kFailed;
+    }
+  }
+  return status;
 }
 
 }  // namespace zelvor

@@ -1,4 +1,5 @@
-// One run of Zelvor: one report converted into one declaration.
+// One run of Zelvor: each report of the command line converted into its
+// declaration.
 #ifndef ZELVOR_APP_RUN_H_
 #define ZELVOR_APP_RUN_H_
 
@@ -7,13 +8,14 @@
 
 namespace zelvor {
 
-// Runs the conversion for |arguments| (argument 0 the program, 1 the report,
-// 2 the optional declaration path; further ones ignored) and returns the exit
-// status: 0, or 1 when the declaration could not be saved, the report could
-// not be written back (each with its message), or the conversion could not
-// get its memory ("Not enough memory!": no declaration is written and the
-// report is not written back). A report that cannot be opened or is damaged
-// ends the process inside with status 0.
+// Runs Zelvor for |arguments| (argument 0 the program; then a report and
+// the declaration's path, or several reports: PlanConversions) and returns
+// the exit status: 0 when every report was converted, its declaration saved
+// and the report written back, and for the usage, "--help" and "--version";
+// 1 when anything failed, each failure with its message. The host data are
+// read once, before any report; when they cannot be, their message ends the
+// run. A report that fails (cannot be opened, damaged, no memory, the save
+// or the write-back fails) does not stop the next one.
 int Run(const std::vector<std::string>& arguments);
 
 }  // namespace zelvor

@@ -21,7 +21,7 @@ constexpr int kMostDefaultNames = 1000;
 bool FinishUnderDefaultName(FileSave* save, std::string* path) {
   LocalTime time = ReadLocalClock();
   for (int tries = 0; tries < kMostDefaultNames; ++tries, time = NextSecond(time)) {
-    *path = OutputPath({}, time);
+    *path = OutputPath(std::nullopt, time);
     switch (save->FinishAs(DefaultFileName(time))) {
       case SaveResult::kSaved:
         return true;
@@ -36,19 +36,19 @@ bool FinishUnderDefaultName(FileSave* save, std::string* path) {
 
 }  // namespace
 
-FileSave BeginDeclarationSave(const std::vector<std::string>& arguments) {
-  const std::string path = OutputPath(arguments, ReadLocalClock());
-  return UsesDefaultName(arguments) ? FileSave::NewBeside(path) : FileSave::Replacing(path);
+FileSave BeginDeclarationSave(const std::optional<std::string>& declaration_path) {
+  const std::string path = OutputPath(declaration_path, ReadLocalClock());
+  return declaration_path ? FileSave::Replacing(path) : FileSave::NewBeside(path);
 }
 
-bool SaveWorkList(const WorkList& work_list, const std::vector<std::string>& arguments,
+bool SaveWorkList(const WorkList& work_list, const std::optional<std::string>& declaration_path,
                   const TDbf_File& report, FileSave* save) {
   std::string path;
-  if (UsesDefaultName(arguments)) {
+  if (!declaration_path) {
     save->Write(work_list.SavedText());
     if (FinishUnderDefaultName(save, &path)) return true;
   } else {
-    path = arguments[2];
+    path = *declaration_path;
     // Asked both ways: the path as it is now, and the file chosen when the
     // save began, which a link swapped since no longer shows.
     if (!report.IsStoredAt(path) && !report.IsReplacedBy(*save)) {

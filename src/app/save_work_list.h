@@ -2,9 +2,9 @@
 #ifndef ZELVOR_APP_SAVE_WORK_LIST_H_
 #define ZELVOR_APP_SAVE_WORK_LIST_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_save.h"
 
@@ -13,22 +13,21 @@ namespace zelvor {
 class TDbf_File;
 class WorkList;
 
-// The save of the declaration for the command line |arguments|, begun when
-// the report is open and before a line is composed (FileSave): replacing the
-// file that argument 2 names, or, without it, a new file in the import
-// folder. When it does not write in place, the lines should go to it as they
+// The save of a declaration, begun when its report is open and before a
+// line is composed (FileSave): replacing the file at |declaration_path|, or,
+// without one, a new file in the import folder. When it does not write in place, the lines should go to it as they
 // are composed (WorkList::SpillInto).
-FileSave BeginDeclarationSave(const std::vector<std::string>& arguments);
+FileSave BeginDeclarationSave(const std::optional<std::string>& declaration_path);
 
 // Ends |save|: the file holds what |save| took of |work_list| already, then
 // every line it still holds, each followed by CR LF, in Windows-1251 without
-// a byte-order mark. To argument 2: a new file or the old one replaced whole;
-// never the file of |report| (a failure). Without argument 2: under the
+// a byte-order mark. To |declaration_path|: a new file or the old one
+// replaced whole; never the file of |report| (a failure). Without it: under the
 // default name of the clock's second (OutputPath), or of the first second
 // after it whose name nothing has yet, so that no declaration is ever
 // replaced. On failure shows ShowCannotSaveMessage for the path, leaves the
 // file at the path as it was, and returns false.
-bool SaveWorkList(const WorkList& work_list, const std::vector<std::string>& arguments,
+bool SaveWorkList(const WorkList& work_list, const std::optional<std::string>& declaration_path,
                   const TDbf_File& report, FileSave* save);
 
 // Shows "Не могу сохранить файл <path>." captioned "Ошибка", with the error

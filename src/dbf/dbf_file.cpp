@@ -5,8 +5,6 @@
 
 #include "platform/file_save.h"
 #include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/process.h"
 #include "text/number_text.h"
 
 namespace zelvor {
@@ -177,11 +175,6 @@ bool TDbf_File::ReadFieldByName(std::string_view name, double* number, std::stri
 void TDbf_File::ClearRecord() {
   std::fill(record_copy_.begin(), record_copy_.end(), '\0');
   record_ = record_copy_.data();
-}
-
-void TDbf_File::FatalStop(std::string_view message) {
-  ShowMessageBox("Fatal error", message, MessageIcon::kError);
-  EndProcess(0);
 }
 
 }  // namespace zelvor

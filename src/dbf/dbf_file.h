@@ -126,10 +126,6 @@ class TDbf_File {
   // Fills the record buffer with zero bytes.
   void ClearRecord();
 
-  // Shows |message| (UTF-8) in a message box captioned "Fatal error"
-  // and ends the process with exit status 0, with no further clean-up.
-  [[noreturn]] static void FatalStop(std::string_view message);
-
  private:
   // Where field |index| lies within the record buffer, cut at its end.
   struct FieldSpan {

@@ -12,6 +12,12 @@ namespace zelvor {
 // way. Elsewhere the terminal is never let go. Returns the choice it applied.
 ConsoleChoice LetGoOfOwnConsole();
 
+// Where Zelvor answers "--help" and "--version": on standard output, which
+// a terminal shows (Linux), or in the usage box (Windows, whose users start
+// Zelvor from Explorer, with no console to read an answer in).
+enum class AnswerPlace { kStandardOutput, kUsageBox };
+AnswerPlace WhereAnswersGo();
+
 }  // namespace zelvor
 
 #endif  // ZELVOR_PLATFORM_CONSOLE_H_

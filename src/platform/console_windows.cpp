@@ -13,4 +13,6 @@ ConsoleChoice LetGoOfOwnConsole() {
   return choice;
 }
 
+AnswerPlace WhereAnswersGo() { return AnswerPlace::kUsageBox; }
+
 }  // namespace zelvor

@@ -22,6 +22,16 @@ bool IsExistingFile(std::string_view path);
 // delivers fewer bytes than the file's size gives the bytes delivered.
 bool ReadFileUnshared(std::string_view path, std::string* bytes);
 
+// Reads up to |count| bytes from the start of the file at |path| when it
+// names an existing regular file (a link counts as its target) that can be
+// opened for reading, into |bytes| (fewer when the file is shorter). False,
+// leaving |bytes| untouched, for anything else.
+bool ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes);
+
+// True when |a| and |b| name the very same existing file, whatever the
+// spellings, ".." or links that lead there (as IsSameFile).
+bool NameTheSameFile(std::string_view a, std::string_view b);
+
 // Closes the stream it owns; what the close reports is lost.
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }

@@ -274,6 +274,31 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   return true;
 }
 
+bool ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes) {
+  // Non-blocking, so that a named pipe with no writer is not waited for.
+  const int fd = ::open(LocalPathFor(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  std::string start(count, '\0');
+  ssize_t got = -1;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    do got = ::pread(fd, start.data(), start.size(), 0);
+    while (got < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  if (got < 0) return false;
+  start.resize(static_cast<std::size_t>(got));
+  *bytes = std::move(start);
+  return true;
+}
+
+bool NameTheSameFile(std::string_view a, std::string_view b) {
+  struct stat first, second;
+  return ::stat(LocalPathFor(a).c_str(), &first) == 0 &&
+         ::stat(LocalPathFor(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 OpenFile OpenForUpdate(std::string_view path) {
   return OpenFile(std::fopen(LocalPathFor(path).c_str(), "rb+"));
 }

@@ -56,18 +56,34 @@ std::wstring FinalPath(HANDLE file) {
 
 enum class SaveWay { kTemporaryFile, kInPlace, kRefused };
 
-// True when |path| names the very file that |file| has open: the same
-// volume and file index.
+// True when |a| and |b| are handles of the very same file: the same volume
+// and file index.
+bool AreSameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return a != INVALID_HANDLE_VALUE && b != INVALID_HANDLE_VALUE &&
+         ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// True when |path| names the very file that |file| has open.
 bool IsSameFileAt(const std::wstring& path, std::FILE* file) {
   const HANDLE named = OpenToQuery(path);
   if (named == INVALID_HANDLE_VALUE) return false;
-  const auto open = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
-  BY_HANDLE_FILE_INFORMATION a, b;
-  const bool known = ::GetFileInformationByHandle(named, &a) && open != INVALID_HANDLE_VALUE &&
-                     ::GetFileInformationByHandle(open, &b);
+  const bool same = AreSameFile(named, reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file))));
   ::CloseHandle(named);
-  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  return same;
+}
+
+// True when |path| (a WindowsFilePath) names a named pipe. Told by the name,
+// as every open of a pipe, even one that only asks, takes a connection.
+bool NamesAPipe(const std::wstring& path) {
+  if (path.size() < 9) return false;
+  std::wstring start = path.substr(0, 9);
+  std::transform(start.begin(), start.end(), start.begin(),
+                 [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c | 0x20) : c; });
+  return start == L"\\\\.\\pipe\\" || start == L"\\\\?\\pipe\\";
 }
 
 }  // namespace
@@ -258,6 +274,33 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   read.resize(filled);
   *bytes = std::move(read);
   return true;
+}
+
+bool ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes) {
+  const std::wstring file_path = WindowsFilePath(path);
+  if (NamesAPipe(file_path)) return false;
+  const HANDLE file = ::CreateFileW(file_path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string start(count, '\0');
+  DWORD got = 0;
+  const bool read = ::GetFileType(file) == FILE_TYPE_DISK &&
+                    ::ReadFile(file, start.data(), static_cast<DWORD>(count), &got, nullptr);
+  ::CloseHandle(file);
+  if (!read) return false;
+  start.resize(got);
+  *bytes = std::move(start);
+  return true;
+}
+
+bool NameTheSameFile(std::string_view a, std::string_view b) {
+  const HANDLE first = OpenToQuery(WindowsFilePath(a));
+  const HANDLE second = OpenToQuery(WindowsFilePath(b));
+  const bool same = AreSameFile(first, second);
+  if (first != INVALID_HANDLE_VALUE) ::CloseHandle(first);
+  if (second != INVALID_HANDLE_VALUE) ::CloseHandle(second);
+  return same;
 }
 
 OpenFile OpenForUpdate(std::string_view path) {

@@ -1,4 +1,4 @@
-// The process itself: its arguments and its end.
+// The process itself: its arguments and the signals it takes.
 #ifndef ZELVOR_PLATFORM_PROCESS_H_
 #define ZELVOR_PLATFORM_PROCESS_H_
 
@@ -24,10 +24,6 @@ void IgnoreSignalsOfFailedWrites();
 // error written into the report). Linux only: a Windows handle is no number
 // a file may take.
 void HoldClosedStandardStreams();
-
-// Ends the process at once with |status|: no destructor runs, no buffer of
-// the program is written.
-[[noreturn]] void EndProcess(int status);
 
 }  // namespace zelvor
 

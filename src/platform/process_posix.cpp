@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 
 namespace zelvor {
 
@@ -25,7 +24,5 @@ void HoldClosedStandardStreams() {
     if (::fcntl(stream, F_GETFD) == -1 && errno == EBADF) ::open("/", O_PATH | O_CLOEXEC);
   }
 }
-
-void EndProcess(int status) { std::_Exit(status); }
 
 }  // namespace zelvor

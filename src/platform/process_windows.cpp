@@ -23,8 +23,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return arguments;
 }
 
-void EndProcess(int status) { ::ExitProcess(static_cast<UINT>(status)); }
-
 // Windows ends no process for a failed write: nothing to ignore.
 void IgnoreSignalsOfFailedWrites() {}
 

@@ -13,12 +13,10 @@ TEST(OutputPathTest, StampsTheDefaultNameWithLeadingZeros) {
   EXPECT_EQ("2026_12_31_235959", TimeStamp({2026, 12, 31, 23, 59, 59}));
   EXPECT_EQ("05032012", DateText(morning));
 
-  EXPECT_EQ("C:\\opz\\xml\\2012_03_05_093005.xml", OutputPath({"zelvor", "r.dbf"}, morning));
+  EXPECT_EQ("C:\\opz\\xml\\2012_03_05_093005.xml", OutputPath(std::nullopt, morning));
   EXPECT_EQ("2012_03_05_093005.xml", DefaultFileName(morning));
-  EXPECT_EQ("out", OutputPath({"zelvor", "r.dbf", "out"}, morning));
-  EXPECT_EQ("out", OutputPath({"zelvor", "r.dbf", "out", "more"}, morning));
-  EXPECT_TRUE(UsesDefaultName({"zelvor", "r.dbf"}));
-  EXPECT_FALSE(UsesDefaultName({"zelvor", "r.dbf", "out"}));
+  EXPECT_EQ("out", OutputPath("out", morning));
+  EXPECT_EQ("", OutputPath("", morning));
 }
 
 // The name a declaration takes when the name of its second is taken.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
+#include <optional>
 
 #include "dbf/dbf_file.h"
 #include "support/dbf_builder.h"
@@ -35,15 +35,15 @@ TEST(SaveWorkListTest, NeverReplacesTheReportThroughALinkSwappedDuringTheRun) {
 
   std::unique_ptr<TDbf_File> report;
   ASSERT_EQ(TableOpen::kOpened, TDbf_File::Open(report_path, &report));
-  const std::vector<std::string> arguments = {"zelvor", report_path, link};
+  const std::optional<std::string> declaration_path = link;
   {
-    FileSave save = BeginDeclarationSave(arguments);
+    FileSave save = BeginDeclarationSave(declaration_path);
     fs::remove(link);
     fs::create_symlink("other.xml", link);
 
     WorkList work_list;
     work_list.Append("<declaration/>");
-    EXPECT_FALSE(SaveWorkList(work_list, arguments, *report, &save));
+    EXPECT_FALSE(SaveWorkList(work_list, declaration_path, *report, &save));
   }
   report->CloseWithoutWriteBack();
   EXPECT_EQ(report_bytes, ReadFileBytes(report_path));

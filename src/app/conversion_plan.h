@@ -1,0 +1,44 @@
+// Which reports a run converts, and where their declarations go.
+//
+// "zelvor a.dbf" and "zelvor a.dbf out.xml" convert one report. Several
+// reports dropped on the program together arrive as "zelvor a.dbf b.dbf":
+// argument 2 then names a file that holds no declaration, and replacing it
+// would destroy a report. So argument 2 is the declaration's path only when
+// it could hold one: a path that names nothing, an empty file, a file that
+// begins like XML, or no regular file at all (a device, a pipe, a folder,
+// which the save takes or refuses), or the report itself (which the save
+// refuses). Otherwise every argument is a report, and each declaration
+// takes a default name in the import folder.
+#ifndef ZELVOR_APP_CONVERSION_PLAN_H_
+#define ZELVOR_APP_CONVERSION_PLAN_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelvor {
+
+struct ConversionPlan {
+  std::vector<std::string> reports;  // in the order given, a report named twice twice
+  // Where the one declaration goes; none: each under a default name.
+  std::optional<std::string> declaration_path;
+};
+
+// The plan for |arguments| (argument 0 the program, argument 1 a report).
+// Arguments after a declaration path are ignored.
+ConversionPlan PlanConversions(const std::vector<std::string>& arguments);
+
+// How many bytes of argument 2's file are looked at to tell a declaration
+// from a report.
+inline constexpr std::size_t kLookedAtBytes = 4096;
+
+// True when |start|, the first bytes of a non-empty file, cannot begin an
+// XML file: after a UTF-8 or UTF-16 byte-order mark and white space (blank,
+// tab, CR, LF) comes something other than "<" (or nothing at all).
+bool HoldsNoXml(std::string_view start);
+
+}  // namespace zelvor
+
+#endif  // ZELVOR_APP_CONVERSION_PLAN_H_
