@@ -100,7 +100,7 @@ class ReportFaultTest(FaultTest):
         self.workspace.report.unlink()
         self.workspace.report.mkdir()
         outcome = self.run_zelvor()
-        self.assertOneMessage(outcome, 0, FATAL, CANNOT_OPEN)
+        self.assertOneMessage(outcome, 1, FATAL, CANNOT_OPEN)
         self.assertNoDeclaration()
         self.assertEqual([], list(self.workspace.report.iterdir()))
 
@@ -109,7 +109,7 @@ class ReportFaultTest(FaultTest):
         self.workspace.report.unlink()
         self.workspace.report.symlink_to(target)
         outcome = self.run_zelvor()
-        self.assertOneMessage(outcome, 0, FATAL, CANNOT_OPEN)
+        self.assertOneMessage(outcome, 1, FATAL, CANNOT_OPEN)
         self.assertNoDeclaration()
         self.assertFalse(target.exists(), "opening never creates the report")
 
@@ -137,7 +137,7 @@ class ReportFaultTest(FaultTest):
                 self.age_report()
                 report_before = file_state(self.workspace.report)
                 outcome = self.run_zelvor()
-                self.assertOneMessage(outcome, 0, FATAL, INVALID)
+                self.assertOneMessage(outcome, 1, FATAL, INVALID)
                 self.assertNoDeclaration()
                 self.assertEqual(report_before, file_state(self.workspace.report))
 
@@ -150,7 +150,7 @@ class ReportFaultTest(FaultTest):
         if before.st_blocks * 512 > 2**20:
             self.skipTest("this file system does not keep sparse files")
         outcome = self.run_zelvor()
-        self.assertOneMessage(outcome, 0, FATAL, INVALID)
+        self.assertOneMessage(outcome, 1, FATAL, INVALID)
         self.assertNoDeclaration()
         after = os.stat(self.workspace.report)
         self.assertEqual((before.st_size, before.st_mtime_ns), (after.st_size, after.st_mtime_ns))
@@ -226,7 +226,7 @@ class DeclarationFaultTest(FaultTest):
         shutil.copyfile(self.runner.binary, binary)
         binary.chmod(0o755)
         target = self.workspace.root / "out.xml"
-        target.write_bytes(b"old")
+        target.write_bytes(b"<old/>")
         for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
             os.lchown(path, 1000, 1000)
         os.chown(target, 1000, 2001)
@@ -256,7 +256,7 @@ class HostFileFaultTest(FaultTest):
     def assertStopsWithMessage4(self):
         report_before = file_state(self.workspace.report)
         outcome = self.run_zelvor()
-        self.assertOneMessage(outcome, 0, HOST_CAPTION, MESSAGE_4)
+        self.assertOneMessage(outcome, 1, HOST_CAPTION, MESSAGE_4)
         self.assertNoDeclaration()
         self.assertEqual(report_before, file_state(self.workspace.report))
 

@@ -56,7 +56,7 @@ class HostDataTest(unittest.TestCase):
     def assertStopsWith(self, text):
         report_before = file_state(self.workspace.report)
         outcome = self.run_zelvor()
-        self.assertEqual(0, outcome.status)
+        self.assertEqual(1, outcome.status)
         self.assertEqual(1, len(outcome.messages), outcome.messages)
         self.assertEqual(CAPTION, outcome.messages[0].caption)
         self.assertEqual(text, outcome.messages[0].text.rstrip("\n"))

@@ -58,7 +58,7 @@ class MemoryTest(FaultTest):
         self.workspace.report.write_bytes(self.large_report)
         self.age_report()
         existing = self.workspace.root / "existing.xml"
-        existing.write_bytes(b"the old declaration")
+        existing.write_bytes(b"<the old declaration/>")
         cases = {
             "to the import folder": [],
             "to a new file": [self.workspace.root / "new.xml"],

@@ -114,7 +114,7 @@ class WindowsPathTest(PathTestCase):
         shutil.copyfile(self.workspace.report, root / "a\ufffdb.dbf")
         (root / "a\ufffdb.xml").write_bytes(b"<old declaration/>")
         cases = [
-            ([f"{folder}\\a{{D800}}b.dbf", root / "out.xml"], 0, "Fatal error",
+            ([f"{folder}\\a{{D800}}b.dbf", root / "out.xml"], 1, "Fatal error",
              "Can't open DBF file!"),
             ([self.workspace.report, f"{folder}\\a{{DC00}}b.xml"], 1, SAVE_CAPTION,
              f"Не могу сохранить файл {folder}\\a\udc00b.xml."),

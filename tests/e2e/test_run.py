@@ -56,7 +56,7 @@ class RunTest(unittest.TestCase):
 
     def test_a_missing_report_is_a_fatal_error(self):
         outcome = self.runner.run(self.workspace, [self.workspace.root / "none.dbf"])
-        self.assertEqual(0, outcome.status)
+        self.assertEqual(1, outcome.status)
         self.assertMessage(outcome, "Fatal error", "Can't open DBF file!")
         self.assertNothingWritten()
 
@@ -66,7 +66,7 @@ class RunTest(unittest.TestCase):
         self.workspace.report.write_bytes(bytes(damaged))
         report_before = file_state(self.workspace.report)
         outcome = self.runner.run(self.workspace, [self.workspace.report])
-        self.assertEqual(0, outcome.status)
+        self.assertEqual(1, outcome.status)
         self.assertMessage(outcome, "Fatal error", "Invalid DBF file!")
         self.assertNothingWritten()
         self.assertEqual(report_before, file_state(self.workspace.report))
@@ -85,7 +85,7 @@ class RunTest(unittest.TestCase):
 
     def test_argument_two_is_used_unchanged_and_replaces_a_file(self):
         target = self.workspace.root / "declaration"  # no ending added
-        target.write_bytes(b"old content that is longer than nothing" * 1000)
+        target.write_bytes(b"<old>" + b"content that is longer than nothing" * 1000)
         outcome = self.runner.run(self.workspace, [self.workspace.report, target, "ignored"])
         self.assertEqual(0, outcome.status)
         self.assertEqual([], outcome.messages)

@@ -55,9 +55,10 @@ class WineRunner:
         """|path| as the program sees it."""
         return windows_path(path)
 
-    def run(self, workspace, arguments, cwd=None, with_units=False):
+    def run(self, workspace, arguments, cwd=None, with_units=False, answers=False):
         """|with_units|: "{XXXX}" in an argument stands for the UTF-16 code
-        unit XXXX (tests/e2e/windows/run_units.cpp)."""
+        unit XXXX (tests/e2e/windows/run_units.cpp). zelvor.exe answers --help
+        and --version in its usage box, never on standard output."""
         session = shared_session()
         self._link_drive_c(session, workspace)
         wine_arguments = [windows_path(a) if str(a).startswith("/") else str(a) for a in arguments]

@@ -15,6 +15,8 @@ from pathlib import Path
 REPOSITORY = Path(__file__).resolve().parents[2]
 SAMPLE = REPOSITORY / "sample"
 TIMEOUT_SECONDS = 30
+VERSION_CAPTION = "Zelvor " + (REPOSITORY / "VERSION").read_text().strip()
+CAPTIONS = ("Ошибка", "Fatal error", VERSION_CAPTION)
 
 
 @dataclass
@@ -28,6 +30,7 @@ class Message:
 class Outcome:
     status: int
     messages: list = field(default_factory=list)
+    output: bytes = b""  # standard output, which only an answer to --help or --version has
 
 
 class Workspace:
@@ -66,16 +69,18 @@ class LinuxRunner:
         """|path| as the program sees it."""
         return str(path)
 
-    def run(self, workspace, arguments, cwd=None, environment=None):
+    def run(self, workspace, arguments, cwd=None, environment=None, answers=False):
         """|arguments| are str, paths or bytes (passed as they are); |environment|
-        adds variables, and a variable given as None is removed."""
+        adds variables, and a variable given as None is removed. Only a run
+        that |answers| (--help, --version) may write to standard output."""
         completed = subprocess.run(
             [self.binary, *self._arguments(arguments)],
             cwd=cwd or workspace.root, env=self._environment(workspace, environment),
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
-        assert completed.stdout == b"", "Zelvor writes nothing to standard output"
-        return Outcome(completed.returncode, self._messages(completed.stderr.decode("utf-8")))
+        assert answers or completed.stdout == b"", "Zelvor writes nothing to standard output"
+        return Outcome(completed.returncode, self._messages(completed.stderr.decode("utf-8")),
+                       completed.stdout)
 
     def start(self, workspace, arguments):
         """Starts a run and returns at once with its process, which nobody
@@ -98,10 +103,15 @@ class LinuxRunner:
 
     @staticmethod
     def _messages(stderr):
-        if not stderr:
-            return []
-        caption, _, text = stderr.partition("\n")
-        return [Message(caption, text)]
+        """Each message is its caption on a line of its own, then its text;
+        a line that is one of Zelvor's captions begins the next message."""
+        messages = []
+        for line in stderr.splitlines(keepends=True):
+            if line.rstrip("\n") in CAPTIONS or not messages:
+                messages.append(Message(line.rstrip("\n"), ""))
+            else:
+                messages[-1].text += line
+        return messages
 
 
 def make_runner():
