@@ -61,7 +61,10 @@ class WineRunner:
         and --version in its usage box, never on standard output."""
         session = shared_session()
         self._link_drive_c(session, workspace)
-        wine_arguments = [windows_path(a) if str(a).startswith("/") else str(a) for a in arguments]
+        # A Linux path becomes its Windows form; "/?", Windows' way of asking
+        # for help, is no path.
+        wine_arguments = [windows_path(a) if str(a).startswith("/") and str(a) != "/?" else str(a)
+                          for a in arguments]
         launcher = self.exe.parent / "tests" / "run_units.exe" if with_units else None
         run = session.run(self.exe, wine_arguments, cwd or workspace.root,
                           self.exe.parent / "tests" / "box_text.exe", launcher)
