@@ -23,6 +23,7 @@ from zelvor_runner import REPOSITORY, LinuxRunner
 
 LARGE_REPORT_ROWS = 99_990
 KILLED_RUNS = 24
+STOPPED_RUNS = 4  # for each signal to stop
 DOS_ATTRIBUTES = "user.DOSATTRIB"  # where Wine keeps the hidden and system attributes
 HIDDEN_AND_SYSTEM = 0x2 | 0x4  # FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
 SAMPLE_DECLARATION = Path(__file__).parent / "expected" / "sample.xml"
@@ -520,7 +521,8 @@ class WriteBackTest(SaveTest):
 class KilledRunTest(SaveTest):
     """A large conversion stopped by SIGKILL at many moments of its save, from
     its first trace in the folder to its end: each time the old declaration
-    or the whole new one, and no other declaration."""
+    or the whole new one, and no other declaration. Stopped by a signal it
+    may catch, it leaves no temporary file either."""
 
     @classmethod
     def setUpClass(cls):
@@ -537,13 +539,15 @@ class KilledRunTest(SaveTest):
         target = os.stat(self.target)
         return listing(self.folder), target.st_size, target.st_mtime_ns
 
-    def start_and_await_the_save(self):
-        """Starts a conversion and returns it, with the time it took, once its
-        save shows in the folder (a new file, or the target changed) or it
-        has ended."""
+    def start_and_await_the_save(self, shell=None):
+        """Starts a conversion (from |shell|, a shell_runner, if given) and
+        returns it, with the time it took, once its save shows in the folder
+        (a new file, or the target changed) or it has ended."""
         before = self.folder_state()
         started = time.monotonic()
-        process = self.runner.start(self.workspace, [self.workspace.report, self.target])
+        arguments = [self.workspace.report, self.target]
+        process = (shell.start(self.workspace, [self.runner.binary, *arguments]) if shell
+                   else self.runner.start(self.workspace, arguments))
         while process.poll() is None and self.folder_state() == before:
             time.sleep(0.001)
         return process, time.monotonic() - started
@@ -598,6 +602,52 @@ class KilledRunTest(SaveTest):
             delay *= 2
             outcomes[self.kill_and_inspect(delay, old, new)] += 1
         self.assertTrue(outcomes["old"] and outcomes["new"], outcomes)
+
+    def test_a_run_stopped_by_a_signal_removes_its_temporary_file_and_ends_by_it(self):
+        # SIGINT (Ctrl+C), SIGTERM and SIGHUP (the terminal closed) from the
+        # save's first trace in the folder to its end: the process ends by
+        # the signal, as the shell sees it (130, 143, 129), leaving the old
+        # declaration and the report as they were, or, once the save is
+        # over, the whole new declaration; never a temporary file. A signal
+        # the caller ignores (nohup) stays ignored.
+        self.skipUnlessLinux("the runs are stopped with Linux signals")
+        self.workspace.report.write_bytes(self.large.read_bytes())
+        self.age_report()
+        old = b"<old declaration/>\r\n"
+        self.old_declaration(content=old)
+        process, _ = self.start_and_await_the_save()
+        save_began = time.monotonic()
+        self.assertEqual(0, process.wait(60))
+        step = (time.monotonic() - save_began) / STOPPED_RUNS
+        new = mask_fill_dates(self.target.read_bytes())
+        ignoring = shell_runner(self.workspace, "nohup", "trap '' HUP")
+        cases = [(stop, None) for stop in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)]
+        cases.append((signal.SIGHUP, ignoring))
+        for stop, runner in cases:
+            stopped = 0
+            for run in range(STOPPED_RUNS + 1):
+                with self.subTest(signal=stop.name, ignored=bool(runner), run=run):
+                    for left in set(listing(self.folder)) - {"out.xml"}:  # by a failed run
+                        (self.folder / left).unlink()
+                    self.old_declaration(content=old)
+                    report_before = file_state(self.workspace.report)
+                    process, _ = self.start_and_await_the_save(runner)
+                    time.sleep(step * run)
+                    process.send_signal(stop)
+                    status = process.wait(60)
+                    self.assertEqual(["out.xml"], listing(self.folder), "no temporary file stays")
+                    held = self.target.read_bytes()
+                    if runner:
+                        self.assertEqual((0, new), (status, mask_fill_dates(held)))
+                    elif held == old:
+                        self.assertEqual(-stop, status)
+                        self.assertEqual(report_before, file_state(self.workspace.report))
+                        stopped += 1
+                    else:
+                        self.assertIn(status, (0, -stop))
+                        self.assertTrue(mask_fill_dates(held) == new, "neither declaration")
+            with self.subTest(signal=stop.name, ignored=bool(runner)):
+                self.assertTrue(stopped or runner, f"no run stopped by {stop.name} in its save")
 
 
 if __name__ == "__main__":
