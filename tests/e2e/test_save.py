@@ -609,8 +609,9 @@ class KilledRunTest(SaveTest):
         # the signal, as the shell sees it (130, 143, 129), leaving the old
         # declaration and the report as they were, or, once the save is
         # over, the whole new declaration; never a temporary file. A signal
-        # the caller ignores (nohup) stays ignored.
-        self.skipUnlessLinux("the runs are stopped with Linux signals")
+        # the caller ignores (nohup) stays ignored. Under Wine SIGINT comes
+        # as Ctrl+C, which ends the run with STATUS_CONTROL_C_EXIT (Wine
+        # gives its low byte).
         self.workspace.report.write_bytes(self.large.read_bytes())
         self.age_report()
         old = b"<old declaration/>\r\n"
@@ -620,9 +621,13 @@ class KilledRunTest(SaveTest):
         self.assertEqual(0, process.wait(60))
         step = (time.monotonic() - save_began) / STOPPED_RUNS
         new = mask_fill_dates(self.target.read_bytes())
-        ignoring = shell_runner(self.workspace, "nohup", "trap '' HUP")
-        cases = [(stop, None) for stop in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)]
-        cases.append((signal.SIGHUP, ignoring))
+        if self.runner.name == "wine":
+            cases, stopped_status = [(signal.SIGINT, None)], lambda stop: 0xC000013A & 0xFF
+        else:
+            ignoring = shell_runner(self.workspace, "nohup", "trap '' HUP")
+            cases = [(stop, None) for stop in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)]
+            cases.append((signal.SIGHUP, ignoring))
+            stopped_status = lambda stop: -stop
         for stop, runner in cases:
             stopped = 0
             for run in range(STOPPED_RUNS + 1):
@@ -640,11 +645,11 @@ class KilledRunTest(SaveTest):
                     if runner:
                         self.assertEqual((0, new), (status, mask_fill_dates(held)))
                     elif held == old:
-                        self.assertEqual(-stop, status)
+                        self.assertEqual(stopped_status(stop), status)
                         self.assertEqual(report_before, file_state(self.workspace.report))
                         stopped += 1
                     else:
-                        self.assertIn(status, (0, -stop))
+                        self.assertIn(status, (0, stopped_status(stop)))
                         self.assertTrue(mask_fill_dates(held) == new, "neither declaration")
             with self.subTest(signal=stop.name, ignored=bool(runner)):
                 self.assertTrue(stopped or runner, f"no run stopped by {stop.name} in its save")
