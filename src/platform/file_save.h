@@ -11,16 +11,25 @@
 //   renamed and removed relative to it; on Windows the temporary file is
 //   renamed through its open handle. A symbolic link stays a link: the file
 //   it leads to is the one replaced.
-// - An existing device or pipe (/dev/null, /dev/stdout, a named pipe, NUL):
+// - One of the process's own open descriptors, reached through the links
+//   (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N; Linux): written
+//   through that descriptor, at its offset or appending, as cat would,
+//   whatever it has open (a file, a pipe, a terminal); never truncated or
+//   renamed. One open to a folder or a block device, or for reading only, is
+//   refused.
+// - An existing character device or pipe (/dev/null, a named pipe, NUL):
 //   opened for writing when the save begins, and written in place; never
-//   created, truncated or removed. The caller holds the text and writes it
-//   at the end.
-// - Anything else (a folder, a path that leads nowhere, a folder that takes
-//   no new file) is refused: writes are dropped and Finish fails.
+//   created, truncated or removed.
+//   For both, the caller holds the text and writes it at the end.
+// - Anything else (a folder, a block device, a path that leads nowhere, a
+//   folder that takes no new file) is refused: writes are dropped and Finish
+//   fails.
 // On failure the temporary file is removed and the file at the path keeps
 // its bytes and modification time. A run killed midway leaves the old file
-// or the whole new one, and at most a temporary file beside it. The bodies
-// lie in files_posix.cpp and files_windows.cpp.
+// or the whole new one, and at most a temporary file beside it; a run asked
+// to stop (SIGINT, SIGTERM, SIGHUP; Windows: Ctrl+C, Ctrl+Break, the console
+// closed) removes its temporary file first, then ends as it was asked. The
+// bodies lie in files_posix.cpp and files_windows.cpp.
 #ifndef ZELVOR_PLATFORM_FILE_SAVE_H_
 #define ZELVOR_PLATFORM_FILE_SAVE_H_
 
@@ -56,9 +65,10 @@ class FileSave {
   // the save holds open.
   ~FileSave();
 
-  // True when the bytes are written in place at a device or pipe: the
-  // caller should hold the text and Write it at the end, since a pipe takes
-  // it only once and a failed save must write nothing there.
+  // True when the bytes are written in place at a device, a pipe or an own
+  // descriptor: the caller should hold the text and Write it at the end,
+  // since a pipe takes it only once and a failed save must write nothing
+  // there.
   bool WritesInPlace() const;
 
   // True when Finish would replace the very file that |file| has open (the

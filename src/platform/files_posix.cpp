@@ -12,6 +12,7 @@
 
 #include "platform/drive_c_path.h"
 #include "platform/file_save.h"
+#include "platform/removal_on_stop_posix.h"
 #include "platform/save_paths.h"
 
 namespace zelvor {
@@ -46,6 +47,36 @@ bool FollowLinks(std::string path, std::string* target) {
   return false;
 }
 
+// The number of the process's own open descriptor that |path| leads to
+// through its links (/dev/stdout, /dev/fd/N, /proc/self/fd/N, /proc/<its
+// id>/fd/N), or -1: known by the folder a step of the links reaches being
+// the process's descriptor folder itself, never by the path's spelling.
+// Checked before each link is followed, since what a descriptor's link reads
+// ("pipe:[...]", a file's path) is not what it has open.
+int OwnDescriptorNamedBy(std::string path) {
+  struct stat own;
+  if (::stat("/proc/self/fd", &own) != 0) return -1;
+  constexpr int kMostLinks = 40;  // as many as the kernel follows
+  for (int followed = 0; followed <= kMostLinks; ++followed) {
+    const std::string_view name = FileNameOf<char>(path, PathStyle::kPosix);
+    const std::string folder(FolderOf<char>(path, PathStyle::kPosix));
+    // The folder's own spelling of a number: no sign, no leading zero.
+    const bool number = !name.empty() && name.size() <= 9 && (name == "0" || name[0] != '0') &&
+                        name.find_first_not_of("0123456789") == name.npos;
+    struct stat named;
+    if (number && ::stat(folder.empty() ? "." : folder.c_str(), &named) == 0 &&
+        named.st_dev == own.st_dev && named.st_ino == own.st_ino) {
+      const int descriptor = std::stoi(std::string(name));
+      return ::fcntl(descriptor, F_GETFD) != -1 ? descriptor : -1;
+    }
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return -1;
+    path = LinkTargetPath(path, std::string_view(text, static_cast<std::size_t>(length)));
+  }
+  return -1;
+}
+
 enum class SaveWay { kTemporaryFile, kInPlace, kRefused };
 
 // How a save at the local path |path| goes, by what the path opens to
@@ -61,7 +92,7 @@ SaveWay DecideSaveWay(const std::string& path, std::string* file) {
                ? SaveWay::kTemporaryFile
                : SaveWay::kRefused;
   }
-  if (S_ISDIR(named.st_mode)) return SaveWay::kRefused;
+  if (S_ISDIR(named.st_mode) || S_ISBLK(named.st_mode)) return SaveWay::kRefused;
   if (!S_ISREG(named.st_mode)) return SaveWay::kInPlace;
   return FollowLinks(path, file) && ::lstat(file->c_str(), &found) == 0 &&
                  found.st_dev == named.st_dev && found.st_ino == named.st_ino
@@ -95,8 +126,8 @@ struct FileSave::Body {
   }
 
   // Opens the folder of |file| and a new temporary file in it, named after
-  // |file|; names left by killed runs are passed over. Refused when either
-  // cannot be made.
+  // |file|, which a signal to stop removes (removal_on_stop_posix.h); names
+  // left by killed runs are passed over. Refused when either cannot be made.
   void CreateTemporaryBeside(const std::string& file) {
     target = FileNameOf<char>(file, PathStyle::kPosix);
     folder = target.empty() ? -1 : OpenFolder(std::string(FolderOf<char>(file, PathStyle::kPosix)));
@@ -106,10 +137,26 @@ struct FileSave::Body {
       temporary = TemporaryPathBeside<char>(target, PathStyle::kPosix,
                                             static_cast<unsigned long>(::getpid()), next_attempt++);
       // Its owner's alone until it takes its final mode at Finish.
-      fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      fd = CreateRemovedOnStop(folder, temporary);
       if (fd < 0 && errno != EEXIST) break;
     }
     if (fd >= 0) way = SaveWay::kTemporaryFile;
+  }
+
+  // Writes in place through a copy of the process's own descriptor
+  // |descriptor|, sharing its offset and its appending, as cat would; never
+  // truncated or renamed. Refused when it is open for no writing (a closed
+  // standard stream's stand-in among them), or to a folder or a block device.
+  void WriteThrough(int descriptor) {
+    struct stat opened;
+    const int access = ::fcntl(descriptor, F_GETFL);
+    if (access == -1 || (access & O_ACCMODE) == O_RDONLY || (access & O_PATH) ||
+        ::fstat(descriptor, &opened) != 0 || S_ISDIR(opened.st_mode) ||
+        S_ISBLK(opened.st_mode)) {
+      return;
+    }
+    fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0) way = SaveWay::kInPlace;
   }
 
   // Gives the temporary file its final |mode|, and the owner of |old|, the
@@ -136,6 +183,7 @@ struct FileSave::Body {
   // flushes the folder, so the new name lasts. Neither can take the rename
   // back, so neither can fail the save.
   SaveResult Placed() {
+    ReleaseOnStop(folder, temporary);
     ::close(std::exchange(fd, -1));
     ::fsync(folder);
     return SaveResult::kSaved;
@@ -145,7 +193,10 @@ struct FileSave::Body {
   SaveResult Discard() {
     if (fd >= 0) {
       ::close(std::exchange(fd, -1));
-      if (way == SaveWay::kTemporaryFile) ::unlinkat(folder, temporary.c_str(), 0);
+      if (way == SaveWay::kTemporaryFile) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        ReleaseOnStop(folder, temporary);
+      }
     }
     way = SaveWay::kRefused;
     return SaveResult::kFailed;
@@ -163,6 +214,10 @@ struct FileSave::Body {
 FileSave FileSave::Replacing(std::string_view path) {
   auto body = std::make_unique<Body>();
   const std::string local = LocalPathFor(path);
+  if (const int own = OwnDescriptorNamedBy(local); own >= 0) {
+    body->WriteThrough(own);
+    return FileSave(std::move(body));
+  }
   std::string file;
   switch (DecideSaveWay(local, &file)) {
     case SaveWay::kTemporaryFile:
@@ -174,7 +229,8 @@ FileSave FileSave::Replacing(std::string_view path) {
       // may lead elsewhere by now: a regular file is never written in place.
       if (const int fd = ::open(local.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); fd >= 0) {
         struct stat opened;
-        if (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode)) {
+        if (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode) &&
+            !S_ISBLK(opened.st_mode)) {
           body->fd = fd;
           body->way = SaveWay::kInPlace;
         } else {

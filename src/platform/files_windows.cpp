@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_save.h"
+#include "platform/removal_on_stop_windows.h"
 #include "platform/save_paths.h"
 #include "platform/windows_file_path.h"
 #include "text/wtf8.h"
@@ -93,8 +94,9 @@ struct FileSave::Body {
 
   // Creates a new temporary file beside |file|, named after it, open for
   // writing and for its rename and removal through the handle; no other
-  // program may open it. Names left by killed runs are passed over. Refused
-  // when none can be made.
+  // program may open it; a request to stop removes it
+  // (removal_on_stop_windows.h). Names left by killed runs are passed over.
+  // Refused when none can be made.
   void CreateTemporaryBeside(const std::wstring& file) {
     target = file;
     if (FileNameOf<wchar_t>(target, PathStyle::kWindows).empty()) return;
@@ -102,8 +104,10 @@ struct FileSave::Body {
     for (int tries = 0; tries < 100 && handle == INVALID_HANDLE_VALUE; ++tries) {
       const std::wstring temporary = TemporaryPathBeside<wchar_t>(
           target, PathStyle::kWindows, ::GetCurrentProcessId(), next_attempt++);
+      StopLock held;
       handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) RemoveOnStop(handle);
       if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (handle != INVALID_HANDLE_VALUE) way = SaveWay::kTemporaryFile;
@@ -131,11 +135,16 @@ struct FileSave::Body {
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
     std::copy(path.begin(), path.end(), rename->FileName);
-    if (::SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(bytes))) {
-      ::CloseHandle(std::exchange(handle, INVALID_HANDLE_VALUE));
-      return SaveResult::kSaved;
+    DWORD error;
+    {
+      StopLock held;
+      if (::SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(bytes))) {
+        ReleaseOnStop(handle);
+        ::CloseHandle(std::exchange(handle, INVALID_HANDLE_VALUE));
+        return SaveResult::kSaved;
+      }
+      error = ::GetLastError();
     }
-    const DWORD error = ::GetLastError();
     if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
       return SaveResult::kNameTaken;
     }
@@ -146,6 +155,8 @@ struct FileSave::Body {
   // or closes the device; the save is over.
   SaveResult Discard() {
     if (handle != INVALID_HANDLE_VALUE) {
+      StopLock held;
+      ReleaseOnStop(handle);
       if (way == SaveWay::kTemporaryFile) {
         FILE_DISPOSITION_INFO removal = {TRUE};
         ::SetFileInformationByHandle(handle, FileDispositionInfo, &removal, sizeof removal);

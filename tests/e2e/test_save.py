@@ -23,9 +23,26 @@ from zelvor_runner import REPOSITORY, LinuxRunner
 
 LARGE_REPORT_ROWS = 99_990
 KILLED_RUNS = 24
+STOPPED_RUNS = 4  # for each signal to stop
 DOS_ATTRIBUTES = "user.DOSATTRIB"  # where Wine keeps the hidden and system attributes
 HIDDEN_AND_SYSTEM = 0x2 | 0x4  # FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
 SAMPLE_DECLARATION = Path(__file__).parent / "expected" / "sample.xml"
+
+
+UNPRIVILEGED_ID = 1000
+UNPRIVILEGED = ('set -- setpriv --reuid=%d --regid=%d --clear-groups "$@"'
+                % (UNPRIVILEGED_ID, UNPRIVILEGED_ID))  # a shell line that drops root
+
+
+def unprivileged_copy(workspace, binary):
+    """Gives the workspace to the unprivileged user, with a copy of |binary|
+    that user may run; the copy's path."""
+    copy = workspace.root / "zelvor"
+    shutil.copyfile(binary, copy)
+    copy.chmod(0o755)
+    for path in [workspace.root, *workspace.root.rglob("*")]:
+        os.lchown(path, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
+    return copy
 
 
 def listing(folder):
@@ -193,6 +210,35 @@ class ReplaceTest(SaveTest):
         self.assertEqual(["pipe.xml"], listing(self.folder))
         self.assertEqual(SAMPLE_DECLARATION.read_bytes(), mask_fill_dates(received))
 
+    def test_a_block_device_is_refused_untouched(self):
+        # A loop device over a small image, never a real disk. Its node in
+        # the workspace belongs to the user who runs Zelvor, as a disk does
+        # to a user of the group "disk"; a link to it is refused too.
+        self.skipUnlessLinux("loop devices are Linux's")
+        image = self.workspace.root / "image"
+        image.write_bytes(os.urandom(64 * 1024))
+        image_before = image.read_bytes()
+        losetup = subprocess.run(["losetup", "--find", "--show", image], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, text=True)
+        if losetup.returncode:
+            self.skipTest(f"no loop device can be set up here: {losetup.stderr.strip()}")
+        device = losetup.stdout.strip()
+        self.addCleanup(subprocess.run, ["losetup", "--detach", device])
+        node = self.folder / "disk"
+        os.mknod(node, stat.S_IFBLK | 0o600, os.stat(device).st_rdev)
+        (self.folder / "link.xml").symlink_to("disk")
+        binary = unprivileged_copy(self.workspace, self.runner.binary)
+        runner = shell_runner(self.workspace, "unprivileged", f"umask 077\n{UNPRIVILEGED}")
+        for path in (node, self.folder / "link.xml"):
+            with self.subTest(str(path)):
+                report_before = file_state(self.workspace.report)
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, path])
+                self.assertCannotSave(outcome, path)
+                self.assertEqual(report_before, file_state(self.workspace.report))
+                self.assertEqual(["disk", "link.xml"], listing(self.folder))
+                subprocess.run(["blockdev", "--flushbufs", device], check=True)
+                self.assertTrue(image_before == image.read_bytes(), "the device is written over")
+
     def test_the_standard_output_named_by_any_of_its_paths_takes_the_declaration(self):
         # The links lead to "pipe:[...]", which is no path: what the path
         # opens to decides.
@@ -210,6 +256,63 @@ class ReplaceTest(SaveTest):
                 self.assertNotEqual(report_before, file_state(self.workspace.report),
                                     "the report is written back")
                 self.age_report()
+
+    def test_a_path_naming_an_own_descriptor_is_written_through_it(self):
+        # "(zelvor r.dbf /dev/stdout; echo trailer) >> log.txt": the
+        # declaration goes where the descriptor writes, after what the log
+        # holds and before the trailer, as cat's would; the log is never
+        # replaced. Its old lines begin like XML, so argument 2 is a target.
+        self.skipUnlessLinux("these paths are Linux's")
+        log = self.folder / "log.txt"
+        old = b"<!-- the log so far -->\n"
+        (self.folder / "link.xml").symlink_to("/dev/stdout")
+        cases = [  # (the path, the descriptor it names, how the shell opens the log there)
+            ("/dev/stdout", 1, ">>"), ("/dev/fd/1", 1, ">>"), ("/proc/self/fd/1", 1, ">>"),
+            (self.folder / "link.xml", 1, ">>"), ("/dev/stderr", 2, "2>>"),
+            ("/dev/fd/7", 7, "7>>"), ("/dev/stdout", 1, ">"),
+        ]
+        for path, descriptor, redirection in cases:
+            with self.subTest(path=str(path), redirection=redirection):
+                log.write_bytes(old)
+                inode = log.stat().st_ino
+                completed = self.run_in_shell(
+                    f'("$@"; echo trailer >&{descriptor}) {redirection} log.txt', path)
+                self.assertEqual((0, b""), (completed.returncode, completed.stderr))
+                held = log.read_bytes()
+                kept = old if redirection.endswith(">>") else b""
+                self.assertTrue(held.startswith(kept) and held.endswith(b"\ntrailer\n"), held[:200])
+                self.assertEqual(SAMPLE_DECLARATION.read_bytes(),
+                                 mask_fill_dates(held[len(kept):-len(b"trailer\n")]))
+                self.assertEqual(inode, log.stat().st_ino, "the log is not replaced")
+                self.assertEqual(["link.xml", "log.txt"], listing(self.folder))
+                self.age_report()
+
+    def test_an_own_descriptor_that_cannot_take_the_declaration_is_refused(self):
+        # The report itself, and a file open only for reading: the save
+        # message, and both stay as they were.
+        self.skipUnlessLinux("these paths are Linux's")
+        log = self.folder / "log.txt"
+        cases = [("/dev/stdout", '"$@" >> ../report.dbf'), ("/dev/stdin", '"$@" < log.txt')]
+        for path, command in cases:
+            with self.subTest(path):
+                before = self.old_declaration(log, b"<!-- the log so far -->\n")
+                report_before = file_state(self.workspace.report)
+                completed = self.run_in_shell(command, path)
+                self.assertEqual(1, completed.returncode)
+                self.assertEqual([(SAVE_CAPTION, f"Не могу сохранить файл {path}.\n")],
+                                 [(m.caption, m.text) for m in
+                                  LinuxRunner._messages(completed.stderr.decode("utf-8"))])
+                self.assertEqual(report_before, file_state(self.workspace.report))
+                self.assertEqual(before, file_state(log))
+                self.assertEqual(["log.txt"], listing(self.folder))
+
+    def run_in_shell(self, command, target):
+        """Runs |command| in /bin/sh in the declarations folder, "$@" being a
+        conversion of the report into |target|."""
+        return subprocess.run(
+            ["/bin/sh", "-c", command, "sh", self.runner.binary, self.workspace.report, target],
+            cwd=self.folder, env=LinuxRunner._environment(self.workspace),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
 
     def test_a_pipe_whose_reader_has_gone_is_a_failed_save(self):
         # From a shell SIGPIPE is at its default: the write must fail with
@@ -418,7 +521,8 @@ class WriteBackTest(SaveTest):
 class KilledRunTest(SaveTest):
     """A large conversion stopped by SIGKILL at many moments of its save, from
     its first trace in the folder to its end: each time the old declaration
-    or the whole new one, and no other declaration."""
+    or the whole new one, and no other declaration. Stopped by a signal it
+    may catch, it leaves no temporary file either."""
 
     @classmethod
     def setUpClass(cls):
@@ -435,13 +539,15 @@ class KilledRunTest(SaveTest):
         target = os.stat(self.target)
         return listing(self.folder), target.st_size, target.st_mtime_ns
 
-    def start_and_await_the_save(self):
-        """Starts a conversion and returns it, with the time it took, once its
-        save shows in the folder (a new file, or the target changed) or it
-        has ended."""
+    def start_and_await_the_save(self, shell=None):
+        """Starts a conversion (from |shell|, a shell_runner, if given) and
+        returns it, with the time it took, once its save shows in the folder
+        (a new file, or the target changed) or it has ended."""
         before = self.folder_state()
         started = time.monotonic()
-        process = self.runner.start(self.workspace, [self.workspace.report, self.target])
+        arguments = [self.workspace.report, self.target]
+        process = (shell.start(self.workspace, [self.runner.binary, *arguments]) if shell
+                   else self.runner.start(self.workspace, arguments))
         while process.poll() is None and self.folder_state() == before:
             time.sleep(0.001)
         return process, time.monotonic() - started
@@ -496,6 +602,57 @@ class KilledRunTest(SaveTest):
             delay *= 2
             outcomes[self.kill_and_inspect(delay, old, new)] += 1
         self.assertTrue(outcomes["old"] and outcomes["new"], outcomes)
+
+    def test_a_run_stopped_by_a_signal_removes_its_temporary_file_and_ends_by_it(self):
+        # SIGINT (Ctrl+C), SIGTERM and SIGHUP (the terminal closed) from the
+        # save's first trace in the folder to its end: the process ends by
+        # the signal, as the shell sees it (130, 143, 129), leaving the old
+        # declaration and the report as they were, or, once the save is
+        # over, the whole new declaration; never a temporary file. A signal
+        # the caller ignores (nohup) stays ignored. Under Wine SIGINT comes
+        # as Ctrl+C, which ends the run with STATUS_CONTROL_C_EXIT (Wine
+        # gives its low byte).
+        self.workspace.report.write_bytes(self.large.read_bytes())
+        self.age_report()
+        old = b"<old declaration/>\r\n"
+        self.old_declaration(content=old)
+        process, _ = self.start_and_await_the_save()
+        save_began = time.monotonic()
+        self.assertEqual(0, process.wait(60))
+        step = (time.monotonic() - save_began) / STOPPED_RUNS
+        new = mask_fill_dates(self.target.read_bytes())
+        if self.runner.name == "wine":
+            cases, stopped_status = [(signal.SIGINT, None)], lambda stop: 0xC000013A & 0xFF
+        else:
+            ignoring = shell_runner(self.workspace, "nohup", "trap '' HUP")
+            cases = [(stop, None) for stop in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)]
+            cases.append((signal.SIGHUP, ignoring))
+            stopped_status = lambda stop: -stop
+        for stop, runner in cases:
+            stopped = 0
+            for run in range(STOPPED_RUNS + 1):
+                with self.subTest(signal=stop.name, ignored=bool(runner), run=run):
+                    for left in set(listing(self.folder)) - {"out.xml"}:  # by a failed run
+                        (self.folder / left).unlink()
+                    self.old_declaration(content=old)
+                    report_before = file_state(self.workspace.report)
+                    process, _ = self.start_and_await_the_save(runner)
+                    time.sleep(step * run)
+                    process.send_signal(stop)
+                    status = process.wait(60)
+                    self.assertEqual(["out.xml"], listing(self.folder), "no temporary file stays")
+                    held = self.target.read_bytes()
+                    if runner:
+                        self.assertEqual((0, new), (status, mask_fill_dates(held)))
+                    elif held == old:
+                        self.assertEqual(stopped_status(stop), status)
+                        self.assertEqual(report_before, file_state(self.workspace.report))
+                        stopped += 1
+                    else:
+                        self.assertIn(status, (0, stopped_status(stop)))
+                        self.assertTrue(mask_fill_dates(held) == new, "neither declaration")
+            with self.subTest(signal=stop.name, ignored=bool(runner)):
+                self.assertTrue(stopped or runner, f"no run stopped by {stop.name} in its save")
 
 
 if __name__ == "__main__":

@@ -9,11 +9,12 @@ at exit. Before each run the prefix's drive C gets the workspace's folders
 import atexit
 import os
 import signal
+import subprocess
 import sys
 import threading
 from pathlib import Path
 
-from wine_session import WineSession, missing_tools, windows_path
+from wine_session import WINE64, WineSession, missing_tools, windows_path
 from zelvor_runner import REPOSITORY, Message, Outcome
 
 MB_ICONERROR = 0x10
@@ -77,6 +78,19 @@ class WineRunner:
             messages.append(Message(box.caption, box.text.replace("\r\n", "\n"),
                                     ICONS.get(box.style & 0xF0, f"style {box.style:#x}")))
         return Outcome(run.status, messages)
+
+    def start(self, workspace, arguments):
+        """Starts a run and returns at once with its process (Wine's loader
+        become zelvor.exe), which nobody waits for yet: a test may stop it
+        at any moment; SIGINT reaches it as Ctrl+C. Its boxes are not
+        dismissed."""
+        session = shared_session()
+        self._link_drive_c(session, workspace)
+        wine_arguments = [windows_path(a) if str(a).startswith("/") else str(a) for a in arguments]
+        return subprocess.Popen([WINE64, str(self.exe), *wine_arguments], env=session.env,
+                                cwd=workspace.root, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
 
     @staticmethod
     def _link_drive_c(session, workspace):

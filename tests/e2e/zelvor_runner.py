@@ -7,6 +7,7 @@ default; ZELVOR_BINARY names it) or wine (zelvor.exe, see wine_runner.py).
 """
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 from dataclasses import dataclass, field
@@ -56,6 +57,11 @@ class Workspace:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def _stop_signals_by_default():
+    for stop in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(stop, signal.SIG_DFL)
+
+
 class LinuxRunner:
     """The Linux build: message boxes are the caption and text on stderr."""
 
@@ -84,13 +90,15 @@ class LinuxRunner:
 
     def start(self, workspace, arguments):
         """Starts a run and returns at once with its process, which nobody
-        waits for yet: a test may kill it at any moment. A sanitizer build
-        checks no leaks there: a kill during that check leaves a report."""
+        waits for yet: a test may kill it at any moment. Its signals to stop
+        are at their defaults, as an interactive shell leaves them, even when
+        the tests run where they are ignored (a background job). A sanitizer
+        build checks no leaks there: a kill during that check leaves a report."""
         environment = self._environment(workspace)
         environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         return subprocess.Popen([self.binary, *self._arguments(arguments)], cwd=workspace.root,
                                 env=environment, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+                                stderr=subprocess.DEVNULL, preexec_fn=_stop_signals_by_default)
 
     @staticmethod
     def _arguments(arguments):
