@@ -50,7 +50,8 @@ bool HoldsNoXml(std::string_view start) {
 
 ConversionPlan PlanConversions(const std::vector<std::string>& arguments) {
   if (arguments.size() < 3) return {{arguments[1]}, std::nullopt};
-  if (!NamesAReport(arguments[2]) || NameTheSameFile(arguments[1], arguments[2])) {
+  if (!NamesAReport(arguments[2]) || NamesOwnDescriptor(arguments[2]) ||
+      NameTheSameFile(arguments[1], arguments[2])) {
     return {{arguments[1]}, arguments[2]};
   }
   return {{arguments.begin() + 1, arguments.end()}, std::nullopt};

@@ -6,8 +6,9 @@
 // would destroy a report. So argument 2 is the declaration's path only when
 // it could hold one: a path that names nothing, an empty file, a file that
 // begins like XML, or no regular file at all (a device, a pipe, a folder,
-// which the save takes or refuses), or the report itself (which the save
-// refuses). Otherwise every argument is a report, and each declaration
+// which the save takes or refuses), one of the process's own descriptors
+// (/dev/stdout, written through whatever it leads to), or the report itself
+// (which the save refuses). Otherwise every argument is a report, and each declaration
 // takes a default name in the import folder.
 #ifndef ZELVOR_APP_CONVERSION_PLAN_H_
 #define ZELVOR_APP_CONVERSION_PLAN_H_

@@ -28,6 +28,11 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes);
 // leaving |bytes| untouched, for anything else.
 bool ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes);
 
+// True when |path| leads, through its links, to one of the process's own
+// open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N), which a save
+// writes through whatever it leads to. Linux only: false on Windows.
+bool NamesOwnDescriptor(std::string_view path);
+
 // True when |a| and |b| name the very same existing file, whatever the
 // spellings, ".." or links that lead there (as IsSameFile).
 bool NameTheSameFile(std::string_view a, std::string_view b);

@@ -348,6 +348,10 @@ bool ReadStartOfRegularFile(std::string_view path, std::size_t count, std::strin
   return true;
 }
 
+bool NamesOwnDescriptor(std::string_view path) {
+  return OwnDescriptorNamedBy(LocalPathFor(path)) >= 0;
+}
+
 bool NameTheSameFile(std::string_view a, std::string_view b) {
   struct stat first, second;
   return ::stat(LocalPathFor(a).c_str(), &first) == 0 &&

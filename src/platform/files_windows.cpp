@@ -305,6 +305,9 @@ bool ReadStartOfRegularFile(std::string_view path, std::size_t count, std::strin
   return true;
 }
 
+// A Windows handle has no path of its own to be named by.
+bool NamesOwnDescriptor(std::string_view) { return false; }
+
 bool NameTheSameFile(std::string_view a, std::string_view b) {
   const HANDLE first = OpenToQuery(WindowsFilePath(a));
   const HANDLE second = OpenToQuery(WindowsFilePath(b));

@@ -261,10 +261,11 @@ class ReplaceTest(SaveTest):
         # "(zelvor r.dbf /dev/stdout; echo trailer) >> log.txt": the
         # declaration goes where the descriptor writes, after what the log
         # holds and before the trailer, as cat's would; the log is never
-        # replaced. Its old lines begin like XML, so argument 2 is a target.
+        # replaced. A log of plain text holds no XML, yet a path that names
+        # a descriptor is a target, never a second report.
         self.skipUnlessLinux("these paths are Linux's")
         log = self.folder / "log.txt"
-        old = b"<!-- the log so far -->\n"
+        old = b"the log so far\n"
         (self.folder / "link.xml").symlink_to("/dev/stdout")
         cases = [  # (the path, the descriptor it names, how the shell opens the log there)
             ("/dev/stdout", 1, ">>"), ("/dev/fd/1", 1, ">>"), ("/proc/self/fd/1", 1, ">>"),
@@ -295,7 +296,7 @@ class ReplaceTest(SaveTest):
         cases = [("/dev/stdout", '"$@" >> ../report.dbf'), ("/dev/stdin", '"$@" < log.txt')]
         for path, command in cases:
             with self.subTest(path):
-                before = self.old_declaration(log, b"<!-- the log so far -->\n")
+                before = self.old_declaration(log, b"the log so far\n")
                 report_before = file_state(self.workspace.report)
                 completed = self.run_in_shell(command, path)
                 self.assertEqual(1, completed.returncode)
