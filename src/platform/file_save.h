@@ -48,10 +48,15 @@ enum class SaveResult {
 class FileSave {
  public:
   // A save that replaces the file at |path|, or makes it. A replaced file
-  // keeps its permission bits, all of 07777, and its owner where the system
-  // allows (Linux), or its hidden, system, archive and not-indexed
-  // attributes (Windows), as they are at Finish; a new file takes 0666 less
-  // the umask. A file that may not be written (read-only) is not replaced.
+  // keeps, as they are at Finish, what its user may set of what it carries:
+  // on Linux its owner and group where the system allows (never an id that
+  // a user namespace shows as its overflow id), its extended attributes and
+  // access ACL, and its permission bits, all of 07777, less the group's and
+  // the set-group-id bit when the group or the ACL cannot be kept; on
+  // Windows its hidden, system, archive and not-indexed attributes. A new
+  // file, here or at FinishAs, gets what its folder gives any new file: its
+  // default ACL (Linux), else 0666 less the umask. A file that may not be
+  // written (read-only) is not replaced.
   static FileSave Replacing(std::string_view path);
 
   // A save that makes a new file in the folder of |path|, under a name given

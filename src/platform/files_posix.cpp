@@ -12,6 +12,7 @@
 
 #include "platform/drive_c_path.h"
 #include "platform/file_save.h"
+#include "platform/kept_attributes.h"
 #include "platform/removal_on_stop_posix.h"
 #include "platform/save_paths.h"
 
@@ -159,25 +160,36 @@ struct FileSave::Body {
     if (fd >= 0) way = SaveWay::kInPlace;
   }
 
-  // Gives the temporary file its final |mode|, and the owner of |old|, the
-  // file it replaces (null for none), where the system allows it: only root
-  // may give a file away, and a user may give it only to a group of their
-  // own; in a user namespace an owner or group it does not map cannot be
-  // given at all (EINVAL). A file that cannot keep the old group loses the
-  // group's bits, which would otherwise go to the user's own group. Then
-  // flushes it to disk. False on failure.
-  bool Seal(mode_t mode, const struct stat* old) {
+  // Gives the temporary file what |old|, the file it replaces (open as
+  // |old_file|, for reading or with O_PATH), carries, as far as its user may
+  // set it: its owner and group (kept_attributes.h), its extended
+  // attributes and access ACL, then its mode, which also sets the ACL's
+  // mask. A file that cannot keep the old group, or the old ACL, loses the
+  // group's bits and the set-group-id bit, which would otherwise go to the
+  // user's own group or widen the ACL's entries. Then flushes it to disk.
+  // False on failure.
+  bool SealReplacing(int old_file, const struct stat& old) {
     sealed = true;
-    const auto refused = [] { return errno == EPERM || errno == EINVAL; };
-    if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
-      if (!refused()) return false;
-      if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
-        if (!refused()) return false;
-        mode &= ~(S_ISGID | S_IRWXG);
-      }
+    mode_t mode = old.st_mode & 07777;
+    bool group_kept, acl_kept;
+    if (!written || !GiveOwner(fd, old, &group_kept) ||
+        !CopyExtendedAttributes(old_file, fd, &acl_kept)) {
+      return false;
     }
-    return written && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    if (!group_kept || !acl_kept) mode &= ~(S_ISGID | S_IRWXG);
+    return Flush(mode);
   }
+
+  // Gives the temporary file what its folder gives a new file: its default
+  // ACL where it has one, else 0666 less the umask. Then flushes it to disk.
+  // False on failure.
+  bool SealNew() {
+    sealed = true;
+    unsigned mode = NewFileMode();
+    return written && GiveFolderDefaultAcl(folder, fd, &mode) && Flush(mode);
+  }
+
+  bool Flush(mode_t mode) { return ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0; }
 
   // After a rename that put the temporary file in place: closes it and
   // flushes the folder, so the new name lasts. Neither can take the rename
@@ -264,15 +276,19 @@ SaveResult FileSave::Finish() {
     return written ? SaveResult::kSaved : SaveResult::kFailed;
   }
   if (body.way != SaveWay::kTemporaryFile || body.sealed) return body.Discard();
-  // The file replaced as it is now: a regular file its user may write.
-  struct stat old;
+  // The file replaced as it is now: a regular file its user may write,
+  // opened only to read what it carries (a link is not followed).
+  const int old_file =
+      ::openat(body.folder, body.target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   bool ready;
-  if (::fstatat(body.folder, body.target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-    ready = S_ISREG(old.st_mode) &&
+  if (old_file >= 0) {
+    struct stat old;
+    ready = ::fstat(old_file, &old) == 0 && S_ISREG(old.st_mode) &&
             ::faccessat(body.folder, body.target.c_str(), W_OK, AT_EACCESS) == 0 &&
-            body.Seal(old.st_mode & 07777, &old);
+            body.SealReplacing(old_file, old);
+    ::close(old_file);
   } else {
-    ready = errno == ENOENT && body.Seal(NewFileMode(), nullptr);
+    ready = errno == ENOENT && body.SealNew();
   }
   if (!ready ||
       ::renameat(body.folder, body.temporary.c_str(), body.folder, body.target.c_str()) != 0) {
@@ -284,7 +300,7 @@ SaveResult FileSave::Finish() {
 SaveResult FileSave::FinishAs(std::string_view file_name) {
   Body& body = *body_;
   if (body.way != SaveWay::kTemporaryFile) return body.Discard();
-  if (!body.sealed && !body.Seal(NewFileMode(), nullptr)) return body.Discard();
+  if (!body.sealed && !body.SealNew()) return body.Discard();
   const std::string name(file_name);
   if (::renameat2(body.folder, body.temporary.c_str(), body.folder, name.c_str(),
                   RENAME_NOREPLACE) == 0) {

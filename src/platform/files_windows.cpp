@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <windows.h>
+#include <aclapi.h>
 #include <io.h>
 
 #include <algorithm>
@@ -105,12 +106,33 @@ struct FileSave::Body {
       const std::wstring temporary = TemporaryPathBeside<wchar_t>(
           target, PathStyle::kWindows, ::GetCurrentProcessId(), next_attempt++);
       StopLock held;
-      handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle != INVALID_HANDLE_VALUE) RemoveOnStop(handle);
       if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (handle != INVALID_HANDLE_VALUE) way = SaveWay::kTemporaryFile;
+  }
+
+  // Gives the temporary file the access list (DACL) of |old|, the file it
+  // replaces, inherited entries and protection as they are, as ReplaceFileW
+  // does. A list its user may not read or set is left as the folder gave it.
+  void KeepAccessList(const std::wstring& old) {
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(old.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
+      return;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
+                                         ? PROTECTED_DACL_SECURITY_INFORMATION
+                                         : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    ::SetSecurityInfo(handle, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
+    ::LocalFree(descriptor);
   }
 
   // Gives the temporary file its final |attributes| and flushes it to disk.
@@ -234,7 +256,9 @@ SaveResult FileSave::Finish() {
   const DWORD old = ::GetFileAttributesW(body.target.c_str());
   bool ready;
   if (old != INVALID_FILE_ATTRIBUTES) {
-    ready = !(old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) &&
+    ready = !(old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+    if (ready) body.KeepAccessList(body.target);
+    ready = ready &&
             body.Seal((old & kKeptAttributes) ? old & kKeptAttributes : FILE_ATTRIBUTE_NORMAL);
   } else {
     ready = ::GetLastError() == ERROR_FILE_NOT_FOUND && body.Seal(FILE_ATTRIBUTE_NORMAL);

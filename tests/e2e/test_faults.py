@@ -22,6 +22,8 @@ INVALID = "Invalid DBF file!"
 SAVE_CAPTION = "Ошибка"
 AN_HOUR_AGO_NS = 3600 * 10**9
 BEYOND_SIGNED_32_BITS = 3 * 2**30  # 3 GiB
+USER_ID = 4242  # a user and group that no one else is, in no other group
+IN_USER_NAMESPACE = Path(__file__).parent / "in_user_namespace.py"
 
 
 def garbage(size, seed):
@@ -76,6 +78,22 @@ class FaultTest(unittest.TestCase):
 
     def run_zelvor(self, *arguments, runner=None):
         return (runner or self.runner).run(self.workspace, [self.workspace.report, *arguments])
+
+    def as_user(self, commands=""):
+        """A Linux runner that starts its command (the first argument) as users
+        start it, from a shell after |commands|, as a user who is not root;
+        and the path of the Linux build for it. From root, setpriv drops to
+        USER_ID, who is given the workspace and a copy of the build there."""
+        binary = self.runner.binary
+        if os.geteuid() == 0:
+            binary = self.workspace.root / "zelvor"
+            shutil.copyfile(self.runner.binary, binary)
+            binary.chmod(0o755)
+            for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
+                os.lchown(path, USER_ID, USER_ID)
+            commands += (f"\nset -- setpriv --reuid={USER_ID} --regid={USER_ID} --clear-groups"
+                         ' "$@"')
+        return shell_runner(self.workspace, "as_user", commands), binary
 
     def assertOneMessage(self, outcome, status, caption, text):
         """One error message box, then the exit status."""
@@ -180,16 +198,19 @@ class DeclarationFaultTest(FaultTest):
     """The folder missing, a directory and /dev/full are in test_run, a write
     that fails midway in test_save; here a folder that takes no file."""
 
-    @unittest.skipIf(hasattr(os, "geteuid") and os.geteuid() == 0,
-                     "root writes into any folder")
     def test_a_folder_without_write_permission(self):
+        # Root writes into any folder: on Linux the run is a user's.
         folder = self.workspace.root / "locked"
         folder.mkdir()
         folder.chmod(stat.S_IRUSR | stat.S_IXUSR)
         self.addCleanup(folder.chmod, stat.S_IRWXU)
         target = folder / "out.xml"
         report_before = file_state(self.workspace.report)
-        outcome = self.run_zelvor(target)
+        if self.runner.name == "linux":
+            runner, binary = self.as_user()
+            outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
+        else:
+            outcome = self.run_zelvor(target)
         self.assertOneMessage(outcome, 1, SAVE_CAPTION, self.cannot_save(target))
         self.assertEqual([], list(folder.iterdir()))
         self.assertEqual(report_before, file_state(self.workspace.report))
@@ -229,18 +250,55 @@ class DeclarationFaultTest(FaultTest):
         target.write_bytes(b"<old/>")
         for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
             os.lchown(path, 1000, 1000)
-        os.chown(target, 1000, 2001)
-        target.chmod(0o660)
         enter = ("set -- setpriv --reuid=1000 --regid=1000 --groups=1000,2001 "
                  'unshare --user --map-user=1000 --map-group=1000 "$@"')
         if subprocess.run(["/bin/sh", "-c", enter + '; exec "$@"', "sh", "true"]).returncode:
             self.skipTest("no user namespace can be made here")
         runner = shell_runner(self.workspace, "in_namespace", enter)
-        outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
-        self.assertEqual((0, []), (outcome.status, outcome.messages))
-        self.assertEqual("", xmllint_problems(target))
-        info = os.stat(target)
-        self.assertEqual((1000, 1000, 0o600), (info.st_uid, info.st_gid, info.st_mode & 0o7777))
+        for old_mode in (0o660, 0o2660):  # the set-group-id bit goes with the group
+            with self.subTest(old_mode=oct(old_mode)):
+                os.chown(target, 1000, 2001)
+                target.chmod(old_mode)
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual("", xmllint_problems(target))
+                info = os.stat(target)
+                self.assertEqual((1000, 1000, oct(0o600)),
+                                 (info.st_uid, info.st_gid, oct(info.st_mode & 0o7777)))
+
+    def test_an_owner_or_group_a_user_namespace_shows_as_nobody_is_not_kept(self):
+        # A rootless container maps 0 100000 65536: an id outside the range
+        # shows inside as the overflow id 65534, and 65534 inside is another
+        # id outside (165534). Giving the file "back" to 65534 would give it
+        # to that id: such an owner or group cannot be kept.
+        if self.runner.name != "linux" or os.geteuid() != 0:
+            self.skipTest("the user namespace is made by root")
+        inside = 100000  # the container's root, outside
+        binary = self.workspace.root / "zelvor"
+        shutil.copyfile(self.runner.binary, binary)
+        binary.chmod(0o755)
+        for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
+            os.lchown(path, inside, inside)
+        container = "0 100000 65536"
+        runner = LinuxRunner(binary=str(IN_USER_NAMESPACE))
+        target = self.workspace.root / "out.xml"
+        cases = [  # (owner, group, mode) outside, before and after
+            ((inside, 2001, 0o2660), (inside, inside, 0o600)),
+            ((1000, 2001, 0o666), (inside, inside, 0o606)),
+            ((inside, inside + 5, 0o640), (inside, inside + 5, 0o640)),  # mapped: kept
+        ]
+        for (owner, group, mode), expected in cases:
+            with self.subTest(owner=owner, group=group, mode=oct(mode)):
+                target.write_bytes(b"old")
+                os.chown(target, owner, group)
+                target.chmod(mode)
+                outcome = runner.run(self.workspace, [container, container, binary,
+                                                      self.workspace.report, target])
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual("", xmllint_problems(target))
+                info = os.stat(target)
+                self.assertEqual((expected[0], expected[1], oct(expected[2])),
+                                 (info.st_uid, info.st_gid, oct(info.st_mode & 0o7777)))
 
 
 class HostFileFaultTest(FaultTest):

@@ -29,20 +29,19 @@ HIDDEN_AND_SYSTEM = 0x2 | 0x4  # FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
 SAMPLE_DECLARATION = Path(__file__).parent / "expected" / "sample.xml"
 
 
-UNPRIVILEGED_ID = 1000
-UNPRIVILEGED = ('set -- setpriv --reuid=%d --regid=%d --clear-groups "$@"'
-                % (UNPRIVILEGED_ID, UNPRIVILEGED_ID))  # a shell line that drops root
+def carried(path):
+    """What a file carries besides its bytes: its owner, group and mode, its
+    ACL as getfacl shows it, and its user attributes."""
+    info = os.stat(path)
+    acl = subprocess.run(["getfacl", "--omit-header", "--numeric", "--", path],
+                         stdout=subprocess.PIPE, check=True).stdout.decode()
+    attributes = {name: os.getxattr(path, name) for name in sorted(os.listxattr(path))
+                  if name.startswith("user.")}
+    return info.st_uid, info.st_gid, oct(stat.S_IMODE(info.st_mode)), acl, attributes
 
 
-def unprivileged_copy(workspace, binary):
-    """Gives the workspace to the unprivileged user, with a copy of |binary|
-    that user may run; the copy's path."""
-    copy = workspace.root / "zelvor"
-    shutil.copyfile(binary, copy)
-    copy.chmod(0o755)
-    for path in [workspace.root, *workspace.root.rglob("*")]:
-        os.lchown(path, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
-    return copy
+def setfacl(*arguments):
+    subprocess.run(["setfacl", *map(str, arguments)], check=True)
 
 
 def listing(folder):
@@ -146,11 +145,14 @@ class ReplaceTest(SaveTest):
                 self.assertEqual(["out.xml"], listing(self.folder))
 
     def test_a_read_only_declaration_is_kept(self):
-        if self.runner.name == "linux" and os.geteuid() == 0:
-            self.skipTest("root may write a read-only file on Linux")
+        # Root may write a read-only file on Linux: there the run is a user's.
         before = self.old_declaration()
         self.target.chmod(0o444)  # Wine shows it as read-only
-        outcome = self.run_zelvor(self.target)
+        if self.runner.name == "linux":
+            runner, binary = self.as_user()
+            outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
+        else:
+            outcome = self.run_zelvor(self.target)
         self.assertCannotSave(outcome, self.target)
         self.assertEqual(before, file_state(self.target))
         self.assertEqual(["out.xml"], listing(self.folder))
@@ -227,8 +229,7 @@ class ReplaceTest(SaveTest):
         node = self.folder / "disk"
         os.mknod(node, stat.S_IFBLK | 0o600, os.stat(device).st_rdev)
         (self.folder / "link.xml").symlink_to("disk")
-        binary = unprivileged_copy(self.workspace, self.runner.binary)
-        runner = shell_runner(self.workspace, "unprivileged", f"umask 077\n{UNPRIVILEGED}")
+        runner, binary = self.as_user("umask 077")
         for path in (node, self.folder / "link.xml"):
             with self.subTest(str(path)):
                 report_before = file_state(self.workspace.report)
@@ -382,6 +383,85 @@ class ReplaceTest(SaveTest):
                 self.assertEqual((0, []), (outcome.status, outcome.messages))
                 self.assertEqual(["declarations", "drive_c", "report.dbf"],
                                  listing(self.workspace.root))
+
+
+class CarriedTest(SaveTest):
+    """What a declaration carries besides its bytes and mode on Linux: its
+    ACL and extended attributes, kept when it is replaced; what its folder
+    gives a new file when it is new. Run by a user who is not root."""
+
+    def setUp(self):
+        super().setUp()
+        self.skipUnlessLinux("ACLs and extended attributes are Linux's")
+        if not shutil.which("setfacl"):
+            self.skipTest("the acl package is missing")
+
+    def test_a_replaced_declaration_keeps_its_acl_and_attributes(self):
+        # The ACL that lets nobody read the declaration denies its group; the
+        # new file must not fall back to group bits that read "r--".
+        cases = [  # (what, the old file's mode, its ACL, the folder's default ACL)
+            ("an ACL for nobody that denies the group", 0o640, "g::---,u:nobody:r--,m::r--", None),
+            ("an ACL of a named group and no others", 0o2660, "g:2001:rw-,o::---", None),
+            ("no ACL, in a folder whose default ACL gives one", 0o640, None, "u:nobody:rw-"),
+        ]
+        for what, mode, acl, default_acl in cases:
+            with self.subTest(what):
+                setfacl("-b", "-k", self.folder)
+                if default_acl:
+                    setfacl("-d", "-m", default_acl, self.folder)
+                self.target.unlink(missing_ok=True)
+                self.old_declaration()
+                self.target.chmod(mode)
+                setfacl("-b", self.target)
+                if acl:
+                    setfacl("-m", acl, self.target)
+                os.setxattr(self.target, "user.xdg.origin.url", b"https://example.org/q1")
+                os.setxattr(self.target, "user.DOSATTRIB", b"0x22")  # as Wine keeps attributes
+                runner, binary = self.as_user()  # the user's file
+                before = carried(self.target)
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
+                self.assertSaved(outcome)
+                self.assertEqual(before, carried(self.target))
+                self.assertEqual(["out.xml"], listing(self.folder))
+
+    def test_a_replaced_declaration_whose_group_cannot_be_kept_loses_its_acl_mask(self):
+        # The user may not give the file the old group: the group's bits go,
+        # and with them the ACL's mask, so nobody's entry reads nothing.
+        self.old_declaration()
+        runner, binary = self.as_user()  # the user's file, then of a group not theirs
+        os.chown(self.target, os.stat(self.target).st_uid, 2001)
+        self.target.chmod(0o640)
+        setfacl("-m", "u:nobody:r--,m::r--", self.target)
+        outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
+        self.assertSaved(outcome)
+        _, group, mode, acl, _ = carried(self.target)
+        self.assertEqual((os.stat(self.folder).st_gid, oct(0o600)), (group, mode))
+        self.assertIn("mask::---", acl.splitlines())
+        self.assertIn("user:65534:r--\t#effective:---", acl.splitlines())
+
+    def test_a_new_declaration_gets_what_the_folder_gives_a_new_file(self):
+        # As touch gets it, by argument 2 or under the default name, with a
+        # umask that the default ACL overrides.
+        runner, binary = self.as_user("umask 022")
+        for default_acl in ("u::rw-,g::---,o::---", "u::rwx,u:nobody:rw-,g::r-x,m::rwx,o::---",
+                            None):
+            for where in ("argument 2", "the default name"):
+                with self.subTest(default_acl=default_acl, where=where):
+                    folder = self.folder if where == "argument 2" else self.workspace.import_folder
+                    for path in folder.iterdir():
+                        path.unlink()
+                    setfacl("-b", "-k", folder)
+                    if default_acl:
+                        setfacl("-d", "-m", default_acl, folder)
+                    touched = folder / "touched"
+                    runner.run(self.workspace, ["touch", touched])
+                    arguments = [binary, self.workspace.report]
+                    if where == "argument 2":
+                        arguments.append(self.target)
+                    outcome = runner.run(self.workspace, arguments)
+                    [declaration] = [p for p in folder.iterdir() if p != touched]
+                    self.assertSaved(outcome, declaration)
+                    self.assertEqual(carried(touched), carried(declaration))
 
 
 class SaveOrderTest(SaveTest):

@@ -23,6 +23,7 @@ TEST(SavePathsTest, TheTemporaryFileLiesBesideItsTargetAndIsNoDeclaration) {
       {"a\\b.xml", ".a\\b.xml.zelvor-4242-0.tmp"},  // a backslash is part of a Linux name
       {"/folder/.hidden", "/folder/..hidden.zelvor-4242-0.tmp"},
       {"/f/a:b.xml", "/f/.a_b.xml.zelvor-4242-0.tmp"},
+      {"/f/:a.xml", "/f/._a.xml.zelvor-4242-0.tmp"},  // a colon first
   };
   for (const auto& c : kCases) {
     const std::string temporary = PosixTemporary(c.path);
@@ -47,6 +48,8 @@ TEST(SavePathsTest, WindowsPathsSplitAtEitherSlashOrTheDriveColonOnly) {
       {L"C:\\w\\new.xml:s", L"C:\\w\\", L"C:\\w\\.new.xml_s.zelvor-7-1.tmp"},
       {L"C:new.xml:s", L"C:", L"C:.new.xml_s.zelvor-7-1.tmp"},
       {L"1:x.xml", L"", L".1_x.xml.zelvor-7-1.tmp"},  // no drive letter
+      {L":a.xml", L"", L"._a.xml.zelvor-7-1.tmp"},     // a colon first
+      {L"C:\\w\\:a.xml", L"C:\\w\\", L"C:\\w\\._a.xml.zelvor-7-1.tmp"},
   };
   for (const auto& c : kCases) {
     const auto what = "case " + std::to_string(&c - kCases);

@@ -1,0 +1,163 @@
+#include "platform/kept_attributes.h"
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "platform/acl_inheritance.h"
+
+namespace zelvor {
+namespace {
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+// An attribute the system will not let this user read or set, or one this
+// file system or namespace cannot hold.
+bool IsRefusal(int error) {
+  return error == EPERM || error == EACCES || error == ENOTSUP || error == EINVAL;
+}
+
+std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A list or get call on |fd|, through /proc for a descriptor opened with
+// O_PATH, which the f* calls do not take.
+ssize_t List(int fd, char* names, std::size_t size) {
+  const ssize_t got = ::flistxattr(fd, names, size);
+  if (got >= 0 || errno != EBADF) return got;
+  return ::listxattr(ProcPathOf(fd).c_str(), names, size);
+}
+
+ssize_t Get(int fd, const char* name, char* value, std::size_t size) {
+  const ssize_t got = ::fgetxattr(fd, name, value, size);
+  if (got >= 0 || errno != EBADF) return got;
+  return ::getxattr(ProcPathOf(fd).c_str(), name, value, size);
+}
+
+// Reads what |call| gives into |bytes|, asking its size first; again when it
+// grew in between. False with errno set on failure.
+template <typename Call>
+bool ReadSized(Call call, std::string* bytes) {
+  for (int tries = 0; tries < 8; ++tries) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return false;
+    bytes->resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    const ssize_t got = call(bytes->data(), bytes->size());
+    if (got >= 0) {
+      bytes->resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  return false;
+}
+
+std::string ReadSmallFile(const char* path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// True when |id| is what this process's user namespace shows for an id it
+// does not map: its overflow id, in a namespace that maps less than all.
+bool IsUnmappedId(unsigned id, const char* map_path, const char* overflow_path) {
+  std::istringstream map(ReadSmallFile(map_path));
+  std::string inside, outside, count, more;
+  map >> inside >> outside >> count;
+  const bool identity = map && !(map >> more) && inside == "0" && outside == "0" &&
+                        count == "4294967295";
+  if (identity || inside.empty()) return false;  // the whole map, or none to read
+  unsigned overflow = 65534;
+  std::istringstream(ReadSmallFile(overflow_path)) >> overflow;
+  return id == overflow;
+}
+
+}  // namespace
+
+bool GiveOwner(int to, const struct stat& old, bool* group_kept) {
+  const uid_t uid = IsUnmappedId(old.st_uid, "/proc/self/uid_map", "/proc/sys/kernel/overflowuid")
+                        ? static_cast<uid_t>(-1)
+                        : old.st_uid;
+  const gid_t gid = IsUnmappedId(old.st_gid, "/proc/self/gid_map", "/proc/sys/kernel/overflowgid")
+                        ? static_cast<gid_t>(-1)
+                        : old.st_gid;
+  *group_kept = gid != static_cast<gid_t>(-1);
+  const auto refused = [] { return errno == EPERM || errno == EINVAL; };
+  if (::fchown(to, uid, gid) == 0) return true;
+  if (!refused()) return false;
+  if (uid != static_cast<uid_t>(-1) && *group_kept && ::fchown(to, static_cast<uid_t>(-1), gid) == 0) {
+    return true;
+  }
+  if (!refused()) return false;
+  *group_kept = false;
+  return true;
+}
+
+bool CopyExtendedAttributes(int from, int to, bool* acl_kept) {
+  *acl_kept = true;
+  std::string names;
+  if (!ReadSized([from](char* b, std::size_t s) { return List(from, b, s); }, &names)) {
+    if (errno == ENOTSUP) return true;  // a file system without them: no ACL either
+    if (!IsRefusal(errno) && errno != ENOENT) return false;
+    // They cannot be read (no /proc to read a file opened with O_PATH).
+    names.clear();
+    *acl_kept = false;
+  }
+  bool had_acl = false;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    const bool acl = name == kAccessAcl;
+    std::string value;
+    if (!ReadSized([from, &name](char* b, std::size_t s) { return Get(from, name.c_str(), b, s); },
+                   &value)) {
+      if (errno == ENODATA) continue;  // removed since it was listed
+      if (!IsRefusal(errno)) return false;
+      *acl_kept = *acl_kept && !acl;
+      continue;
+    }
+    had_acl = had_acl || acl;
+    if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
+      if (!IsRefusal(errno)) return false;
+      *acl_kept = *acl_kept && !acl;
+    }
+  }
+  // The temporary file took the folder's default ACL when it was made.
+  if (!had_acl && *acl_kept && ::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) {
+    if (!IsRefusal(errno)) return false;
+    *acl_kept = errno == ENOTSUP;
+  }
+  return true;
+}
+
+bool GiveFolderDefaultAcl(int folder, int to, unsigned* mode) {
+  std::string default_acl;
+  if (!ReadSized([folder](char* b, std::size_t s) { return Get(folder, kDefaultAcl, b, s); },
+                 &default_acl)) {
+    if (errno == ENODATA || errno == ENOTSUP) return true;
+    if (!IsRefusal(errno) && errno != ENOENT) return false;
+    *mode &= 0600;  // what the folder gives cannot be read: the owner's alone
+    return true;
+  }
+  const auto inherited = AclForNewFile(default_acl, 0666);
+  if (!inherited) {
+    *mode &= 0600;
+    return true;
+  }
+  *mode = inherited->mode;
+  if (!inherited->access_acl.empty() &&
+      ::fsetxattr(to, kAccessAcl, inherited->access_acl.data(), inherited->access_acl.size(),
+                  0) != 0) {
+    if (!IsRefusal(errno)) return false;
+    *mode &= ~static_cast<unsigned>(S_IRWXG);  // the named entries' mask goes
+  }
+  return true;
+}
+
+}  // namespace zelvor
