@@ -289,7 +289,7 @@ class DeclarationFaultTest(FaultTest):
         ]
         for (owner, group, mode), expected in cases:
             with self.subTest(owner=owner, group=group, mode=oct(mode)):
-                target.write_bytes(b"old")
+                target.write_bytes(b"<old/>")
                 os.chown(target, owner, group)
                 target.chmod(mode)
                 outcome = runner.run(self.workspace, [container, container, binary,
