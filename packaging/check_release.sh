@@ -3,7 +3,7 @@
 # - zelvor.exe and the .deb come out the same bytes from two copies of the
 #   tree at two different paths, built in two build folders;
 # - zelvor.exe carries its version resource, manifest and icon (the one
-#   packaging/icon/zelvor.svg makes) and is a console program with no link time;
+#   packaging/icon/make_icon.sh makes) and is a console program with no link time;
 # - the guides quote every message and stand alone;
 # - the man page reads without a warning; lintian finds no error in the package;
 # - the packaged zelvor, unpacked with dpkg-deb -x, converts a copy of the
@@ -45,10 +45,10 @@ for file in zelvor.exe "zelvor_${version}_amd64.deb"; do
   fi
 done
 
-echo "== the icon is what packaging/icon/zelvor.svg makes"
+echo "== the icon is what packaging/icon/make_icon.sh makes from its drawings"
 "$here/packaging/icon/make_icon.sh" "$work/zelvor.ico"
 cmp "$here/packaging/icon/zelvor.ico" "$work/zelvor.ico" ||
-  { echo "packaging/icon/zelvor.ico differs from zelvor.svg's: run packaging/icon/make_icon.sh"; status=1; }
+  { echo "packaging/icon/zelvor.ico differs from its drawings': run packaging/icon/make_icon.sh"; status=1; }
 
 /usr/bin/python3 "$here/packaging/windows/check_windows_program.py" \
   "$here/build-release-out/zelvor.exe" "$version" || status=1
