@@ -3,10 +3,11 @@
 # - zelvor.exe and the .deb come out the same bytes from two copies of the
 #   tree at two different paths, built in two build folders;
 # - zelvor.exe carries its version resource, manifest and icon (the one
-#   packaging/icon/zelvor.svg makes) and is a console program with no link time;
+#   packaging/icon/make_icon.sh makes) and is a console program with no link time;
 # - the guides quote every message and stand alone;
 # - the man page reads without a warning; lintian finds no error in the package;
-# - the packaged zelvor, unpacked with dpkg-deb -x, converts the sample.
+# - the packaged zelvor, unpacked with dpkg-deb -x, converts a copy of the
+#   packaged sample (the man page's examples).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/packaging/release_steps.sh"
@@ -44,10 +45,10 @@ for file in zelvor.exe "zelvor_${version}_amd64.deb"; do
   fi
 done
 
-echo "== the icon is what packaging/icon/zelvor.svg makes"
+echo "== the icon is what packaging/icon/make_icon.sh makes from its drawings"
 "$here/packaging/icon/make_icon.sh" "$work/zelvor.ico"
 cmp "$here/packaging/icon/zelvor.ico" "$work/zelvor.ico" ||
-  { echo "packaging/icon/zelvor.ico differs from zelvor.svg's: run packaging/icon/make_icon.sh"; status=1; }
+  { echo "packaging/icon/zelvor.ico differs from its drawings': run packaging/icon/make_icon.sh"; status=1; }
 
 /usr/bin/python3 "$here/packaging/windows/check_windows_program.py" \
   "$here/build-release-out/zelvor.exe" "$version" || status=1
@@ -64,11 +65,11 @@ deb="$here/build-release-out/zelvor_${version}_amd64.deb"
 echo "== lintian"
 lintian --fail-on error --display-info "$deb" || status=1
 
-echo "== the packaged zelvor converts the sample"
+echo "== the packaged zelvor converts a copy of the packaged sample"
 dpkg-deb -x "$deb" "$work/unpacked"
 sample="$work/sample"
 mkdir -p "$sample"
-cp -R "$here/sample/drive_c" "$here/sample/report.dbf" "$sample/"
+cp -R "$work/unpacked/usr/share/doc/zelvor/examples/." "$sample/"
 mkdir -p "$sample/drive_c/OPZ/xml"
 run_status=0
 ZELVOR_DRIVE_C="$sample/drive_c" "$work/unpacked/usr/bin/zelvor" "$sample/report.dbf" \

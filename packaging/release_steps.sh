@@ -59,7 +59,8 @@ fill_in() {
 # Every file and folder under FOLDER gets the commit's time.
 clamp_times() { : "${SOURCE_DATE_EPOCH:?must be the commit time}" && find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
 
-# make_deb SOURCE BUILD OUT: the Debian package of BUILD's zelvor.
+# make_deb SOURCE BUILD OUT: the Debian package of BUILD's zelvor, with the
+# sample report and its OPZ folder as the man page's examples.
 make_deb() (
   set -e
   umask 022
@@ -74,6 +75,9 @@ make_deb() (
   fill_in "$1" "$1/packaging/linux/zelvor.1" | gzip -9n >"$root/usr/share/man/man1/zelvor.1.gz"
   fill_in "$1" "$1/packaging/debian/changelog" | gzip -9n >"$doc/changelog.gz"
   install -m 644 "$1/packaging/debian/copyright" "$doc/copyright"
+  (cd "$1/sample" && find . -type f | LC_ALL=C sort) | while read -r file; do
+    install -D -m 644 "$1/sample/$file" "$doc/examples/$file"
+  done
   install -d "$root/usr/share/lintian/overrides"
   install -m 644 "$1/packaging/debian/lintian-overrides" "$root/usr/share/lintian/overrides/zelvor"
   # Installed-Size in KiB, counted from the files' lengths (not the disk's blocks).
@@ -84,7 +88,8 @@ make_deb() (
   fill_in "$1" "$1/packaging/debian/control" |
     sed -e "s/@INSTALLED_SIZE@/$size/" -e "s/@DEPENDS@/$depends/" >"$root/DEBIAN/control"
   (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum >DEBIAN/md5sums)
-  chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums" "$doc"/* "$root/usr/share/man/man1/zelvor.1.gz"
+  chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums" "$doc/copyright" "$doc/changelog.gz" \
+    "$root/usr/share/man/man1/zelvor.1.gz"
   clamp_times "$root"
   dpkg-deb --root-owner-group -Zxz --build "$root" "$3" >/dev/null
 )

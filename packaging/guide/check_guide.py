@@ -3,7 +3,8 @@
 
 - each is well-formed HTML (xmllint --html reports nothing);
 - each stands alone: no script, no style sheet, font, frame or picture from
-  elsewhere, every picture from pictures/;
+  elsewhere, every picture from pictures/, and no link out of the page but to
+  one of those pictures (a narrow screen opens it at full size);
 - each quotes every message of the program exactly: every text literal of the
   source files that show a message box (a version number in a literal stands
   for the guide's @VERSION@);
@@ -34,6 +35,7 @@ _MESSAGE_CALL = re.compile(r"\b(ShowMessageBox|ShowFatalError|Fail)\(")
 _NOT_A_MESSAGE = re.compile(r"^(</?[A-Z_]+>|[A-Z_]+|.)$")  # XML tags, setting keys, "."
 _ARCHIVE = re.compile(r'^zip="(zelvor-\$version-[A-Za-z0-9._-]+\.zip)"$', re.M)
 _CHECKSUMS = re.compile(r'sha256sum "\$@" >([A-Za-z0-9._-]+)')
+_PICTURE = r"pictures/[A-Za-z0-9._-]+\.png"
 _C_ESCAPES = {"r": "\r", "n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
 
 
@@ -86,12 +88,14 @@ class _Page(HTMLParser):
             self.faults.append(f"<{tag}> takes something from elsewhere")
         if tag == "img":
             source = attributes.get("src", "")
-            if re.fullmatch(r"pictures/[A-Za-z0-9._-]+\.png", source):
+            if re.fullmatch(_PICTURE, source):
                 self.pictures.append(source)
             else:
                 self.faults.append(f"a picture from elsewhere: {source!r}")
         link = attributes.get("href", "")
-        if tag == "a" and not link.startswith("#"):
+        if tag == "a" and re.fullmatch(_PICTURE, link):
+            self.pictures.append(link)
+        elif tag == "a" and not link.startswith("#"):
             self.faults.append(f"a link out of the page: {link!r}")
         if re.search(r"url\(|@import", attributes.get("style", "")):
             self.faults.append("a style that takes something from elsewhere")

@@ -44,6 +44,12 @@ class GuideCheckTest(unittest.TestCase):
             "a picture from the network": (
                 guide.replace('src="pictures/usage.png"', 'src="http://example.org/usage.png"'),
                 "a picture from elsewhere"),
+            "a link to another page": (
+                guide.replace('<a href="pictures/usage.png">', '<a href="http://example.org/">'),
+                "a link out of the page: 'http://example.org/'"),
+            "a link to a file beside the pictures": (
+                guide.replace('<a href="pictures/usage.png">', '<a href="pictures/../zelvor.exe">'),
+                "a link out of the page: 'pictures/../zelvor.exe'"),
             "a font from elsewhere": (guide.replace("<style>", "<style>@import url(x.css);"),
                                       "the style sheet takes something from elsewhere"),
             "the archive's checksum by PowerShell left out": (
@@ -53,8 +59,8 @@ class GuideCheckTest(unittest.TestCase):
                 guide.replace("(Get-FileHash", "Get-FileHash").replace("SHA256).Hash", "SHA256"),
                 "does not tell how to check the download: '(Get-FileHash"),
             "the archive's checksum by certutil for another name": (
-                guide.replace("certutil -hashfile zelvor-@VERSION@-windows-x64.zip",
-                              "certutil -hashfile zelvor.zip"),
+                guide.replace('zelvor-@VERSION@-windows-x64.zip</span> SHA256<',
+                              'zelvor.zip</span> SHA256<'),
                 "does not tell how to check the download: 'certutil -hashfile"),
         }
         for what, (page, fault) in cases.items():
