@@ -18,8 +18,10 @@ bool IsExistingFile(std::string_view path);
 
 // Reads the whole file at |path|, opened read-only and, where the system
 // allows it, with no other program given access while it is open. Returns
-// false when it cannot be opened, leaving |bytes| untouched. A read that
-// delivers fewer bytes than the file's size gives the bytes delivered.
+// false, leaving |bytes| untouched, when it cannot be opened or a read
+// fails (an I/O error), so that a file never read whole is not taken for
+// its content. A file that ends before the size taken at opening (it shrank
+// meanwhile) gives the bytes delivered up to its end.
 bool ReadFileUnshared(std::string_view path, std::string* bytes);
 
 // Closes the stream it owns; what the close reports is lost.

@@ -265,7 +265,11 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   while (filled < read.size()) {
     const ssize_t got = ::read(fd, read.data() + filled, read.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) {  // an error, not the end of the file
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
   ::close(fd);

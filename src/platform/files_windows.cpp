@@ -248,10 +248,11 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   while (filled < read.size()) {
     DWORD got = 0;
     if (!::ReadFile(file, read.data() + filled, static_cast<DWORD>(read.size() - filled), &got,
-                    nullptr) ||
-        got == 0) {
-      break;
+                    nullptr)) {
+      ::CloseHandle(file);  // an error, not the end of the file
+      return false;
     }
+    if (got == 0) break;
     filled += got;
   }
   ::CloseHandle(file);
