@@ -282,10 +282,10 @@ OpenFile OpenForUpdate(std::string_view path) {
   return OpenFile(std::fopen(LocalPathFor(path).c_str(), "rb+"));
 }
 
-int64_t FileLength(std::FILE* file) {
+FileStamp StampOf(std::FILE* file) {
   struct stat info;
-  if (::fstat(::fileno(file), &info) != 0) return -1;
-  return info.st_size;
+  if (::fstat(::fileno(file), &info) != 0) return {};
+  return {info.st_size, int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 bool SetFileLength(std::FILE* file, int64_t length) {
