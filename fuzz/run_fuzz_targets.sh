@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 SECONDS_PER_TARGET=${ZELVOR_FUZZ_SECONDS:-60}
 BUILD=build-fuzz
-ALL_TARGETS=(dbf_table host_files number_rules)
+ALL_TARGETS=(dbf_table host_files number_rules paths)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=("${ALL_TARGETS[@]}")
 
@@ -20,6 +20,7 @@ seeds() {
     dbf_table) echo tests/fixtures/dbf-corpus tests/fixtures/writers sample/report.dbf ;;
     host_files) echo sample/drive_c/OPZ/spr fuzz/seeds/host_files ;;
     number_rules) echo fuzz/seeds/number_rules ;;
+    paths) echo fuzz/seeds/paths ;;
   esac
   echo "tests/fixtures/fuzz-regressions/$1"
 }

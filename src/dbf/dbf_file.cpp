@@ -25,7 +25,8 @@ bool WriteAll(std::FILE* file, std::string_view bytes) {
 TableOpen TDbf_File::Open(std::string_view path, std::unique_ptr<TDbf_File>* table) {
   OpenFile file = OpenForUpdate(path);
   if (!file) return TableOpen::kCannotOpen;
-  const int64_t length = FileLength(file.get());
+  const FileStamp stamp = StampOf(file.get());
+  const int64_t length = stamp.length;
   if (length < 0) return TableOpen::kCannotOpen;
   if (length < kDbfHeaderSize || length > kDbfMaxFileSize) return TableOpen::kDamaged;
   LargeBlock image(static_cast<std::size_t>(length));
@@ -37,12 +38,14 @@ TableOpen TDbf_File::Open(std::string_view path, std::unique_ptr<TDbf_File>* tab
   if (!DecodeDbfLayout(std::string_view(image.data(), image.size()), &layout)) {
     return TableOpen::kDamaged;
   }
-  table->reset(new TDbf_File(std::move(file), std::move(image), layout));
+  table->reset(new TDbf_File(std::move(file), stamp, std::move(image), layout));
   return TableOpen::kOpened;
 }
 
-TDbf_File::TDbf_File(OpenFile file, LargeBlock image, const DbfLayout& layout)
+TDbf_File::TDbf_File(OpenFile file, const FileStamp& stamp, LargeBlock image,
+                     const DbfLayout& layout)
     : file_(std::move(file)),
+      stamp_(stamp),
       record_copy_(static_cast<std::size_t>(layout.record_length)),
       layout_(layout),
       field_offsets_(static_cast<std::size_t>(layout.field_count) + 1),
@@ -57,6 +60,14 @@ TDbf_File::TDbf_File(OpenFile file, LargeBlock image, const DbfLayout& layout)
 bool TDbf_File::WriteBack() {
   if (!file_) return false;
   std::FILE* file = file_.get();
+  const FileStamp now = StampOf(file);
+  if (now.length < 0) {
+    file_.reset();
+    return false;
+  }
+  // Another program wrote to the file since it was read: the image is no
+  // longer its content, and writing it would undo that program's work.
+  if (now != stamp_) return CloseFile(std::move(file_));
   const std::size_t terminator = kDbfHeaderSize + kDbfDescriptorSize * std::size_t(layout_.field_count);
   const std::size_t ending_bytes = layout_.header_length - terminator;  // 0 to 31
   const std::string_view image = Image();

@@ -27,7 +27,8 @@ class TDbf_File {
   // kCannotOpen: the file cannot be opened for reading and writing, or not
   // read whole; kDamaged: its header contradicts itself or the file's length
   // (DecodeDbfLayout). On either failure |table| is untouched and the file
-  // is closed unchanged.
+  // is closed unchanged. The file's stamp is taken before the read, for
+  // WriteBack.
   static TableOpen Open(std::string_view path, std::unique_ptr<TDbf_File>* table);
 
   // Closes the file if it is still open, writing nothing: without a
@@ -41,7 +42,11 @@ class TDbf_File {
   // terminator normalised (0x0D at 32(n+1), and 0x20 after it when the header
   // has 32(n+1)+2 bytes), and its length at opening; then it is closed. True
   // when every step (seek, writes, flush, length, close) succeeded; false
-  // also when the file was closed already.
+  // also when the file was closed already, or its stamp cannot be taken.
+  // A file whose stamp (length or modification time, StampOf) differs from
+  // the one taken at opening was changed by another program meanwhile: it
+  // is closed as it is now, without a write, and the result is true. A
+  // change made between that check and the writes still goes.
   [[nodiscard]] bool WriteBack();
 
   // Closes the file without the write-back: it stays as it was at opening.
@@ -134,12 +139,13 @@ class TDbf_File {
   };
   FieldSpan SpanOf(int32_t index) const;
 
-  TDbf_File(OpenFile file, LargeBlock image, const DbfLayout& layout);
+  TDbf_File(OpenFile file, const FileStamp& stamp, LargeBlock image, const DbfLayout& layout);
 
   // The whole file as it was at opening.
   std::string_view Image() const { return {image_.data(), image_.size()}; }
 
   OpenFile file_;
+  const FileStamp stamp_;  // the file's stamp at opening, before its read
   // The record buffer: the current record without its deletion flag, read
   // where it lies in the image, or from |record_copy_| when the image ends
   // inside it (the missing bytes are zero) and before the first record.

@@ -24,7 +24,7 @@ std::string HostTextFromBytes(std::string_view bytes);
 // drive C mapping) and replaces the content of |work_list| with the lines of
 // its text (WorkList::ReplaceWithLinesOf). Returns false, leaving the list
 // untouched, when the path names nothing, a directory, or a file that
-// cannot be opened. Shows no message.
+// cannot be opened or read whole (a read error). Shows no message.
 bool LoadTextFile(std::string_view path, WorkList& work_list);
 
 }  // namespace zelvor

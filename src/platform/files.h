@@ -18,8 +18,10 @@ bool IsExistingFile(std::string_view path);
 
 // Reads the whole file at |path|, opened read-only and, where the system
 // allows it, with no other program given access while it is open. Returns
-// false when it cannot be opened, leaving |bytes| untouched. A read that
-// delivers fewer bytes than the file's size gives the bytes delivered.
+// false, leaving |bytes| untouched, when it cannot be opened or a read
+// fails (an I/O error), so that a file never read whole is not taken for
+// its content. A file that ends before the size taken at opening (it shrank
+// meanwhile) gives the bytes delivered up to its end.
 bool ReadFileUnshared(std::string_view path, std::string* bytes);
 
 // Reads up to |count| bytes from the start of the file at |path| when it
@@ -53,8 +55,20 @@ inline bool CloseFile(OpenFile file) { return file && std::fclose(file.release()
 // stream mode "rb+"). Returns no stream when it cannot.
 OpenFile OpenForUpdate(std::string_view path);
 
-// The length of an open file, taken with a 64-bit call; -1 on failure.
-int64_t FileLength(std::FILE* file);
+// What shows that a file was changed: its length and its last modification
+// time, in the system's own unit (nanoseconds on Linux, 100 nanoseconds on
+// Windows). A change that keeps both (the same length, written within one
+// tick of the file system's clock or with the old time set back) does not
+// show.
+struct FileStamp {
+  int64_t length = -1;  // -1: unknown
+  int64_t modified = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file |file| has open, its length taken with a 64-bit
+// call; length -1 on failure.
+FileStamp StampOf(std::FILE* file);
 
 // Writes what |file| buffers, then sets its length. False when either fails.
 bool SetFileLength(std::FILE* file, int64_t length);

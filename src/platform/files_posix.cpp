@@ -337,7 +337,11 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   while (filled < read.size()) {
     const ssize_t got = ::read(fd, read.data() + filled, read.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) {  // an error, not the end of the file
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
   ::close(fd);
@@ -379,10 +383,10 @@ OpenFile OpenForUpdate(std::string_view path) {
   return OpenFile(std::fopen(LocalPathFor(path).c_str(), "rb+"));
 }
 
-int64_t FileLength(std::FILE* file) {
+FileStamp StampOf(std::FILE* file) {
   struct stat info;
-  if (::fstat(::fileno(file), &info) != 0) return -1;
-  return info.st_size;
+  if (::fstat(::fileno(file), &info) != 0) return {};
+  return {info.st_size, int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 bool SetFileLength(std::FILE* file, int64_t length) {

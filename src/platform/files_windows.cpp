@@ -299,10 +299,11 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   while (filled < read.size()) {
     DWORD got = 0;
     if (!::ReadFile(file, read.data() + filled, static_cast<DWORD>(read.size() - filled), &got,
-                    nullptr) ||
-        got == 0) {
-      break;
+                    nullptr)) {
+      ::CloseHandle(file);  // an error, not the end of the file
+      return false;
     }
+    if (got == 0) break;
     filled += got;
   }
   ::CloseHandle(file);
@@ -345,8 +346,18 @@ OpenFile OpenForUpdate(std::string_view path) {
   return OpenFile(::_wfopen(WindowsFilePath(path).c_str(), L"rb+"));
 }
 
-// 64-bit, so a file of 2 GiB or more is seen at its length, not wrapped.
-int64_t FileLength(std::FILE* file) { return ::_filelengthi64(::_fileno(file)); }
+// Both halves of the length, so a file of 2 GiB or more is seen at its
+// length, not wrapped.
+FileStamp StampOf(std::FILE* file) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info)) return {};
+  const auto joined = [](DWORD high, DWORD low) {
+    return static_cast<int64_t>(uint64_t{high} << 32 | low);
+  };
+  return {joined(info.nFileSizeHigh, info.nFileSizeLow),
+          joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
+}
 
 bool SetFileLength(std::FILE* file, int64_t length) {
   return std::fflush(file) == 0 && ::_chsize_s(::_fileno(file), length) == 0;

@@ -5,13 +5,14 @@ namespace {
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-// True when the names of |names| ("a\b\c", one "\" at the end allowed) are
-// ones the "\\?\" form passes to the file system as the system itself
-// would: no "/", no empty name, no "." or "..", and no name ending in a dot
-// or a blank, which the system drops and the "\\?\" form keeps.
+// True when the names of |names| ("a\b\c", one "\" at the end allowed; none
+// at all for a drive's root) are ones the "\\?\" form passes to the file
+// system as the system itself would: no "/", no empty name ("\" alone is
+// one), no "." or "..", and no name ending in a dot or a blank, which the
+// system drops and the "\\?\" form keeps.
 bool AreNormalNames(std::u16string_view names) {
-  if (names.ends_with(u'\\')) names.remove_suffix(1);
   if (names.empty()) return true;
+  if (names.ends_with(u'\\')) names.remove_suffix(1);
   while (true) {
     const std::size_t separator = names.find(u'\\');
     const std::u16string_view name = names.substr(0, separator);

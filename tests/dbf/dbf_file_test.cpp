@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 
 #include "support/dbf_builder.h"
 
@@ -280,6 +283,62 @@ TEST(DbfFileTest, ClosingWithoutTheWriteBackLeavesTheFileAlone) {
   EXPECT_FALSE(table->WriteBack()) << "the file is closed already";
   table.reset();
   EXPECT_EQ(before, ReadFileBytes(path)) << "closed";
+}
+
+// Another program writes to the report while it is open: the write-back
+// leaves the file as that program left it, bytes and modification time, and
+// says it succeeded. The table's terminator 0D 00 shows a write-back, which
+// would make it 0D 20.
+TEST(DbfFileTest, AWriteBackLeavesAFileChangedSinceItsReadAsItIs) {
+  const auto later = [](const std::string& path) {
+    struct stat info;
+    ASSERT_EQ(0, ::stat(path.c_str(), &info));
+    const struct timespec times[2] = {info.st_atim, {info.st_mtim.tv_sec + 10, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path, std::string* bytes)> change;
+  } kCases[] = {
+      {"bytes appended",
+       [](const std::string& path, std::string* bytes) {
+         *bytes += "appended";
+         WriteFileBytes(path, *bytes);
+       }},
+      {"cut short",
+       [](const std::string& path, std::string* bytes) {
+         bytes->resize(bytes->size() - 7);
+         WriteFileBytes(path, *bytes);
+       }},
+      {"a byte changed in place, modification time later",
+       [&](const std::string& path, std::string* bytes) {
+         (*bytes)[bytes->size() - 2] ^= 1;
+         std::FILE* file = std::fopen(path.c_str(), "rb+");
+         ASSERT_TRUE(file);
+         ASSERT_EQ(0, std::fseek(file, -2, SEEK_END));
+         ASSERT_NE(EOF, std::fputc((*bytes)[bytes->size() - 2], file));
+         ASSERT_EQ(0, std::fclose(file));
+         later(path);
+       }},
+      {"only the modification time later",
+       [&](const std::string& path, std::string*) { later(path); }},
+  };
+  for (const auto& c : kCases) {
+    DbfTable source = PeopleTable();
+    source.header_ending = std::string("\r\0", 2);
+    std::string bytes = BuildDbf(source);
+    std::string path;
+    auto table = OpenBytes(bytes, &path);
+    ASSERT_TRUE(table) << c.what;
+    c.change(path, &bytes);
+    struct stat changed, after;
+    ASSERT_EQ(0, ::stat(path.c_str(), &changed));
+    EXPECT_TRUE(table->WriteBack()) << c.what;
+    ASSERT_EQ(0, ::stat(path.c_str(), &after));
+    EXPECT_EQ(bytes, ReadFileBytes(path)) << c.what;
+    EXPECT_EQ(changed.st_mtim.tv_sec, after.st_mtim.tv_sec) << c.what;
+    EXPECT_EQ(changed.st_mtim.tv_nsec, after.st_mtim.tv_nsec) << c.what;
+  }
 }
 
 // A file size limit below the table's size: the writes that cross it fail.

@@ -2,13 +2,14 @@
 each host-data error, the tax office's name window, encodings and the
 letter case of the folders on drive C."""
 import os
+import shutil
 import socket
 import unittest
 from pathlib import Path
 
 from declaration_check import mask_fill_dates
 from test_run import EXPECTED, file_state
-from zelvor_runner import Workspace, make_runner
+from zelvor_runner import LinuxRunner, Workspace, make_runner
 
 CAPTION = "Ошибка"
 MESSAGE_1 = "Файл конфигурации C:\\OPZ\\spr\\SETTINGS.XML не найден."
@@ -53,9 +54,9 @@ class HostDataTest(unittest.TestCase):
     def run_zelvor(self):
         return self.runner.run(self.workspace, [self.workspace.report])
 
-    def assertStopsWith(self, text):
+    def assertStopsWith(self, text, run=None):
         report_before = file_state(self.workspace.report)
-        outcome = self.run_zelvor()
+        outcome = (run or self.run_zelvor)()
         self.assertEqual(1, outcome.status)
         self.assertEqual(1, len(outcome.messages), outcome.messages)
         self.assertEqual(CAPTION, outcome.messages[0].caption)
@@ -96,6 +97,23 @@ class HostDataTest(unittest.TestCase):
         self.addCleanup(server.close)
         with self.subTest("cannot be opened"):
             self.assertStopsWith(MESSAGE_3)
+
+    def test_a_read_error_in_a_host_file_is_its_cannot_load_message(self):
+        # strace makes every read of the one file fail with EIO; the trace,
+        # which holds only that file's calls, shows that nothing else failed.
+        if self.runner.name != "linux":
+            self.skipTest("strace injects the error into the Linux build")
+        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
+        trace = self.workspace.root / "trace"
+        for path, message in [(self.settings, MESSAGE_2), (self.directory, MESSAGE_3)]:
+            with self.subTest(path.name):
+                self.assertStopsWith(message, run=lambda: strace.run(self.workspace, [
+                    "-o", trace, "-P", path, "-e", "trace=read", "-e", "inject=read:error=EIO",
+                    self.runner.binary, self.workspace.report]))
+                reads = trace.read_text().splitlines()[:-1]  # the last line is the exit
+                self.assertTrue(reads, "the file was read")
+                for read in reads:
+                    self.assertRegex(read, r"^read\(\d+, .*\) += -1 EIO .*\(INJECTED\)$")
 
     def test_message_4_when_the_office_is_only_on_the_first_line_or_nowhere(self):
         cases = {

@@ -17,7 +17,7 @@ from pathlib import Path
 
 from declaration_check import mask_fill_dates, xmllint_problems
 from test_faults import SAVE_CAPTION, FaultTest, limited_runner, shell_runner
-from test_memory import large_report
+from test_memory import large_report, make_report
 from test_run import file_state
 from zelvor_runner import REPOSITORY, LinuxRunner
 
@@ -73,12 +73,21 @@ class SaveTest(FaultTest):
     def assertCannotSave(self, outcome, argument):
         self.assertOneMessage(outcome, 1, SAVE_CAPTION, self.cannot_save(argument))
 
-    def run_into_pipe(self, pipe):
+    def run_into_pipe(self, pipe, meanwhile=lambda: None):
         """Runs a conversion into a new pipe at |pipe|; its outcome, and the
-        bytes read from the pipe."""
+        bytes read from the pipe. |meanwhile| is called once the run has
+        opened the pipe (the open of its reading end waits for that), before
+        anything is read: the run has opened and read its report by then, and
+        waits to save."""
         os.mkfifo(pipe)
         received = []
-        reader = threading.Thread(target=lambda: received.append(pipe.read_bytes()), daemon=True)
+
+        def read():
+            with open(pipe, "rb") as reading_end:
+                meanwhile()
+                received.append(reading_end.read())
+
+        reader = threading.Thread(target=read, daemon=True)
         reader.start()
         outcome = self.run_zelvor(pipe)
         reader.join(60)
@@ -597,6 +606,43 @@ class WriteBackTest(SaveTest):
         runner = limited_runner(self.workspace, "RLIMIT_FSIZE", limit)
         outcome = runner.run(self.workspace, [self.runner.binary, self.workspace.report, "/dev/null"])
         self.assertCannotSave(outcome, self.workspace.report)
+
+
+    def test_a_report_changed_during_the_run_is_left_as_it_is_now(self):
+        # Another program appends to the report, or rewrites a byte of it in
+        # place, while the run saves the declaration: the write-back leaves
+        # the report as that program left it, without a message. The
+        # declaration (2 MB) fills the pipe, so the run waits in its save,
+        # before the write-back, until the reader, after the change, reads.
+        self.skipUnlessLinux("the pipe is Linux's")
+        report = self.workspace.report
+        sample = make_report(5000)
+        report.write_bytes(sample)
+        outcome = self.run_zelvor(self.target)
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        declaration = mask_fill_dates(self.target.read_bytes())
+        self.assertGreater(len(declaration), 2**20, "more than a pipe holds")
+
+        def append():
+            with open(report, "ab") as other:
+                other.write(b"appended by another program")
+
+        def rewrite_a_byte():
+            with open(report, "r+b") as other:
+                other.seek(-2, os.SEEK_END)
+                other.write(b"!")
+
+        for what, change in [("appended", append), ("a byte rewritten", rewrite_a_byte)]:
+            with self.subTest(what):
+                report.write_bytes(sample)
+                self.age_report()  # the rewrite in place changes its time
+                left = []
+                outcome, received = self.run_into_pipe(
+                    self.folder / f"{what}.xml",
+                    meanwhile=lambda: (change(), left.append(file_state(report))))
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual(declaration, mask_fill_dates(received))
+                self.assertEqual(left, [file_state(report)])
 
 
 class KilledRunTest(SaveTest):

@@ -13,6 +13,7 @@
 #include "checks/dbf_table_check.h"
 #include "checks/host_files_check.h"
 #include "checks/number_rules_check.h"
+#include "checks/paths_check.h"
 #include "checks/scratch_file.h"
 #include "support/dbf_builder.h"
 
@@ -82,6 +83,14 @@ TEST(FuzzReplayTest, HostFilesCheckHoldsForSeedsAndPastFindings) {
 TEST(FuzzReplayTest, NumberRulesCheckHoldsForSeedsAndPastFindings) {
   ReplayOver({kRepository / "fuzz/seeds/number_rules", kRegressions / "number_rules"},
              [](const std::string& bytes) { return CheckNumberRules(bytes); });
+}
+
+TEST(FuzzReplayTest, PathsCheckHoldsForSeedsAndPastFindings) {
+  const std::string drive_c = ScratchPath("replay-drive_c");
+  ASSERT_TRUE(MakeDriveCFolder(drive_c));
+  ReplayOver({kRepository / "fuzz/seeds/paths", kRegressions / "paths"},
+             [&](const std::string& bytes) { return CheckPaths(bytes, drive_c); });
+  RemoveDriveCFolder(drive_c);
 }
 
 }  // namespace

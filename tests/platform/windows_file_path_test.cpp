@@ -33,7 +33,7 @@ TEST(WindowsFilePathTest, LeavesEveryOtherPathAsItIs) {
       // system.
       u"", u"x.xml", u"w\\x.xml", u"C:x.xml", u"\\w\\x.xml", u"C:", u"C:/w/x.xml",
       u"C:\\w/x.xml", u"C:\\w\\..\\x.xml", u"C:\\w\\.\\x.xml", u"C:\\..", u"C:\\w\\\\x.xml",
-      u"C:\\w.\\x.xml", u"C:\\w \\x.xml", u"C:\\w\\x.xml.", u"C:\\w\\x.xml ",
+      u"C:\\w.\\x.xml", u"C:\\w \\x.xml", u"C:\\w\\x.xml.", u"C:\\w\\x.xml ", u"C:\\\\",
       u"\\\\server", u"\\\\server\\", u"\\\\\\share\\x", u"\\\\server\\share\\..\\x",
       u"//server/share/x", u"1:\\x.xml", u"NUL",
   };
