@@ -99,7 +99,7 @@ build_windows() {
 only_system_dlls() {
   local foreign
   foreign=$(x86_64-w64-mingw32-objdump -p build-windows/zelvor.exe | sed -n 's/^\s*DLL Name: //p' |
-    grep -v -i -x -E '(kernel32|user32|shell32|msvcrt)\.dll')
+    grep -v -i -x -E '(kernel32|user32|shell32|advapi32|msvcrt)\.dll')
   [ -z "$foreign" ] || { echo "zelvor.exe needs DLLs that Windows lacks: $foreign"; return 1; }
 }
 

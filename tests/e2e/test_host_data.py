@@ -109,7 +109,10 @@ class HostDataTest(unittest.TestCase):
             with self.subTest(path.name):
                 self.assertStopsWith(message, run=lambda: strace.run(self.workspace, [
                     "-o", trace, "-P", path, "-e", "trace=read", "-e", "inject=read:error=EIO",
-                    self.runner.binary, self.workspace.report]))
+                    self.runner.binary, self.workspace.report],
+                    # LeakSanitizer cannot work under ptrace.
+                    environment={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") +
+                                 ":detect_leaks=0"}))
                 reads = trace.read_text().splitlines()[:-1]  # the last line is the exit
                 self.assertTrue(reads, "the file was read")
                 for read in reads:
