@@ -199,22 +199,21 @@ class DeclarationFaultTest(FaultTest):
     that fails midway in test_save; here a folder that takes no file."""
 
     def test_a_folder_without_write_permission(self):
-        # Root writes into any folder: on Linux the run is a user's.
+        # Root writes into any folder: the run is a user's. Wine's prefix
+        # belongs to root here, so zelvor.exe could only run as root.
+        if self.runner.name != "linux":
+            self.skipTest("zelvor.exe runs as the Wine prefix's owner, root")
         folder = self.workspace.root / "locked"
         folder.mkdir()
         folder.chmod(stat.S_IRUSR | stat.S_IXUSR)
         self.addCleanup(folder.chmod, stat.S_IRWXU)
         target = folder / "out.xml"
         report_before = file_state(self.workspace.report)
-        if self.runner.name == "linux":
-            runner, binary = self.as_user()
-            outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
-        else:
-            outcome = self.run_zelvor(target)
+        runner, binary = self.as_user()
+        outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
         self.assertOneMessage(outcome, 1, SAVE_CAPTION, self.cannot_save(target))
         self.assertEqual([], list(folder.iterdir()))
         self.assertEqual(report_before, file_state(self.workspace.report))
-
 
     def test_closed_standard_streams_take_no_file_of_the_run(self):
         # A stream the caller closed must not become the report's number, or
