@@ -141,18 +141,22 @@ class UnreadableReportTest(FaultTest):
         self.assertOneMessage(outcome, 1, FATAL, CANNOT_OPEN)
         self.assertEqual(sample, other.read_bytes())
         self.assertEqual(1, len(self.workspace.declarations()))
-        # An I/O error while its start is read: it is read again as a report.
-        for declaration in self.workspace.declarations():
-            declaration.unlink()
+        # An I/O error while it is looked at (opened, asked what it is, its
+        # start read): it is converted as a report, its call then sound.
         strace = LinuxRunner(binary=shutil.which("strace") or "strace")
-        outcome = strace.run(self.workspace, [
-            "-f", "-o", self.workspace.root / "trace", "-P", other, "-e", "trace=pread64",
-            "-e", "inject=pread64:error=EIO:when=1", self.runner.binary, self.workspace.report,
-            other])
-        self.assertIn("(INJECTED)", (self.workspace.root / "trace").read_text())
-        self.assertEqual((0, []), (outcome.status, outcome.messages))
-        self.assertEqual(sample, other.read_bytes())
-        self.assertEqual(2, len(self.workspace.declarations()))
+        for call in ("openat", "%fstat", "pread64"):
+            with self.subTest(call):
+                for declaration in self.workspace.declarations():
+                    declaration.unlink()
+                other.write_bytes(sample)
+                outcome = strace.run(self.workspace, [
+                    "-f", "-o", self.workspace.root / "trace", "-P", other, "-e", f"trace={call}",
+                    "-e", f"inject={call}:error=EIO:when=1", self.runner.binary,
+                    self.workspace.report, other])
+                self.assertIn("(INJECTED)", (self.workspace.root / "trace").read_text())
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual(sample, other.read_bytes())
+                self.assertEqual(2, len(self.workspace.declarations()))
 
 
 class CommandLineConventionsTest(unittest.TestCase):
