@@ -27,11 +27,19 @@ Encoding TakeByteOrderMark(std::string_view* start) {
 }
 
 // True when argument 2 names a file that is no declaration's place: a
-// regular file, not empty, that begins like no XML file.
+// regular file, not empty, that begins like no XML file, or whose bytes
+// cannot be read to tell (taken for a report, which is then never replaced).
 bool NamesAReport(const std::string& path) {
   std::string start;
-  return ReadStartOfRegularFile(path, kLookedAtBytes, &start) && !start.empty() &&
-         HoldsNoXml(start);
+  switch (ReadStartOfRegularFile(path, kLookedAtBytes, &start)) {
+    case FileStart::kRead:
+      return !start.empty() && HoldsNoXml(start);
+    case FileStart::kUnreadable:
+      return true;
+    case FileStart::kNone:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace

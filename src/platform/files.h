@@ -24,11 +24,20 @@ bool IsExistingFile(std::string_view path);
 // meanwhile) gives the bytes delivered up to its end.
 bool ReadFileUnshared(std::string_view path, std::string* bytes);
 
-// Reads up to |count| bytes from the start of the file at |path| when it
-// names an existing regular file (a link counts as its target) that can be
-// opened for reading, into |bytes| (fewer when the file is shorter). False,
-// leaving |bytes| untouched, for anything else.
-bool ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes);
+// What ReadStartOfRegularFile found at a path (a link counts as its target).
+enum class FileStart {
+  kRead,        // a regular file, its first bytes read
+  kUnreadable,  // a regular file holding bytes that cannot be read: no
+                // permission to read it, an I/O error
+  kNone,        // nothing, a folder, a device or pipe, an empty file that
+                // cannot be opened
+};
+
+// Reads up to |count| bytes from the start of the file at |path| into
+// |bytes| (fewer when the file is shorter) when it names an existing regular
+// file that can be read; |bytes| is untouched for anything else. Named pipes
+// are never waited for.
+FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes);
 
 // True when |path| leads, through its links, to one of the process's own
 // open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N), which a save

@@ -350,22 +350,36 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   return true;
 }
 
-bool ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes) {
-  // Non-blocking, so that a named pipe with no writer is not waited for.
-  const int fd = ::open(LocalPathFor(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes) {
+  const std::string local = LocalPathFor(path);
   struct stat info;
+  // Non-blocking, so that a named pipe with no writer is not waited for.
+  const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (::stat(local.c_str(), &info) == 0) {
+      return S_ISREG(info.st_mode) && info.st_size > 0 ? FileStart::kUnreadable : FileStart::kNone;
+    }
+    // Nothing there, or nothing a later call could reach either; any other
+    // failure (an I/O error) cannot tell what is there.
+    const bool reaches_nothing = errno == ENOENT || errno == ENOTDIR || errno == EACCES ||
+                                 errno == ELOOP || errno == ENAMETOOLONG;
+    return reaches_nothing ? FileStart::kNone : FileStart::kUnreadable;
+  }
   std::string start(count, '\0');
   ssize_t got = -1;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+  const bool known = ::fstat(fd, &info) == 0;
+  const bool regular = known && S_ISREG(info.st_mode);
+  if (regular) {
     do got = ::pread(fd, start.data(), start.size(), 0);
     while (got < 0 && errno == EINTR);
   }
   ::close(fd);
-  if (got < 0) return false;
+  if (!known) return FileStart::kUnreadable;  // what it is cannot be told
+  if (!regular) return FileStart::kNone;
+  if (got < 0) return FileStart::kUnreadable;
   start.resize(static_cast<std::size_t>(got));
   *bytes = std::move(start);
-  return true;
+  return FileStart::kRead;
 }
 
 bool NamesOwnDescriptor(std::string_view path) {

@@ -312,22 +312,36 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   return true;
 }
 
-bool ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes) {
+FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes) {
   const std::wstring file_path = WindowsFilePath(path);
-  if (NamesAPipe(file_path)) return false;
+  if (NamesAPipe(file_path)) return FileStart::kNone;
   const HANDLE file = ::CreateFileW(file_path.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    // Denied reading, or open to another program that shares no reading.
+    const HANDLE named = OpenToQuery(file_path);
+    if (named == INVALID_HANDLE_VALUE) return FileStart::kNone;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool holds_bytes = ::GetFileType(named) == FILE_TYPE_DISK &&
+                             ::GetFileInformationByHandle(named, &info) &&
+                             !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                             (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0);
+    ::CloseHandle(named);
+    return holds_bytes ? FileStart::kUnreadable : FileStart::kNone;
+  }
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    return FileStart::kNone;
+  }
   std::string start(count, '\0');
   DWORD got = 0;
-  const bool read = ::GetFileType(file) == FILE_TYPE_DISK &&
-                    ::ReadFile(file, start.data(), static_cast<DWORD>(count), &got, nullptr);
+  const bool read = ::ReadFile(file, start.data(), static_cast<DWORD>(count), &got, nullptr);
   ::CloseHandle(file);
-  if (!read) return false;
+  if (!read) return FileStart::kUnreadable;
   start.resize(got);
   *bytes = std::move(start);
-  return true;
+  return FileStart::kRead;
 }
 
 // A Windows handle has no path of its own to be named by.

@@ -15,7 +15,8 @@ namespace zelvor {
 // a group of their own; in a user namespace an owner or group it does not
 // map cannot be given (EINVAL), nor one it shows as its overflow id (65534),
 // which would go to another user of the namespace. |group_kept| says whether
-// the group went with it. False on any other failure.
+// the group went with it. False on any other failure, and when what the
+// namespace maps cannot be read.
 bool GiveOwner(int to, const struct stat& old, bool* group_kept);
 
 // Copies every extended attribute of the file open as |from| (for reading,

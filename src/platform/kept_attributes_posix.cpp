@@ -1,12 +1,11 @@
 #include "platform/kept_attributes.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -59,34 +58,56 @@ bool ReadSized(Call call, std::string* bytes) {
   return false;
 }
 
-std::string ReadSmallFile(const char* path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Reads the small file at |path| whole into |text|: empty when there is no
+// such file (no /proc). False on a read error, which iostreams would throw.
+bool ReadSmallFile(const char* path, std::string* text) {
+  text->clear();
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text->append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return got == 0;
 }
 
-// True when |id| is what this process's user namespace shows for an id it
-// does not map: its overflow id, in a namespace that maps less than all.
-bool IsUnmappedId(unsigned id, const char* map_path, const char* overflow_path) {
-  std::istringstream map(ReadSmallFile(map_path));
+// Sets |unmapped| to whether |id| is what this process's user namespace
+// shows for an id it does not map: its overflow id, in a namespace that maps
+// less than all. False when what the namespace maps cannot be read.
+bool IsUnmappedId(unsigned id, const char* map_path, const char* overflow_path, bool* unmapped) {
+  *unmapped = false;
+  std::string map_text, overflow_text;
+  if (!ReadSmallFile(map_path, &map_text) || !ReadSmallFile(overflow_path, &overflow_text)) {
+    return false;
+  }
+  std::istringstream map(map_text);
   std::string inside, outside, count, more;
   map >> inside >> outside >> count;
   const bool identity = map && !(map >> more) && inside == "0" && outside == "0" &&
                         count == "4294967295";
-  if (identity || inside.empty()) return false;  // the whole map, or none to read
+  if (identity || inside.empty()) return true;  // the whole map, or none to read
   unsigned overflow = 65534;
-  std::istringstream(ReadSmallFile(overflow_path)) >> overflow;
-  return id == overflow;
+  std::istringstream(overflow_text) >> overflow;
+  *unmapped = id == overflow;
+  return true;
 }
 
 }  // namespace
 
 bool GiveOwner(int to, const struct stat& old, bool* group_kept) {
-  const uid_t uid = IsUnmappedId(old.st_uid, "/proc/self/uid_map", "/proc/sys/kernel/overflowuid")
-                        ? static_cast<uid_t>(-1)
-                        : old.st_uid;
-  const gid_t gid = IsUnmappedId(old.st_gid, "/proc/self/gid_map", "/proc/sys/kernel/overflowgid")
-                        ? static_cast<gid_t>(-1)
-                        : old.st_gid;
+  bool uid_unmapped, gid_unmapped;
+  if (!IsUnmappedId(old.st_uid, "/proc/self/uid_map", "/proc/sys/kernel/overflowuid",
+                    &uid_unmapped) ||
+      !IsUnmappedId(old.st_gid, "/proc/self/gid_map", "/proc/sys/kernel/overflowgid",
+                    &gid_unmapped)) {
+    return false;
+  }
+  const uid_t uid = uid_unmapped ? static_cast<uid_t>(-1) : old.st_uid;
+  const gid_t gid = gid_unmapped ? static_cast<gid_t>(-1) : old.st_gid;
   *group_kept = gid != static_cast<gid_t>(-1);
   const auto refused = [] { return errno == EPERM || errno == EINVAL; };
   if (::fchown(to, uid, gid) == 0) return true;

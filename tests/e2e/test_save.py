@@ -509,6 +509,27 @@ class SaveOrderTest(SaveTest):
         self.assertEqual(sorted(order), order, "\n".join(calls))
 
 
+    def test_a_read_error_in_the_user_namespace_map_fails_the_save_cleanly(self):
+        # What the namespace maps is read before the owner is given; a read
+        # error there is a failed save like any other, never an abort that
+        # leaves the temporary file.
+        self.skipUnlessLinux("the calls are Linux's")
+        self.old_declaration()
+        outcome = self.run_traced(["-e", "trace=openat,read"], self.target)
+        self.assertSaved(outcome)
+        old = self.old_declaration()
+        calls = [line for line in (self.workspace.root / "trace").read_text().splitlines()
+                 if re.search(r"\b(openat|read)\(", line)]
+        map_opened = next(i for i, call in enumerate(calls) if "/proc/self/uid_map" in call)
+        map_read = sum(" read(" in call for call in calls[:map_opened]) + 1
+        outcome = self.run_traced(["-e", "trace=read", "-e", f"inject=read:error=EIO:when={map_read}"],
+                                  self.target)
+        self.assertIn("(INJECTED)", (self.workspace.root / "trace").read_text())
+        self.assertCannotSave(outcome, self.target)
+        self.assertEqual(["out.xml"], listing(self.folder))
+        self.assertEqual(old, file_state(self.target))
+
+
 class ChangedFolderTest(SaveTest):
     def test_a_folder_renamed_during_the_run_takes_the_declaration(self):
         # The save goes on in the folder it opened: a new folder of the old

@@ -7,11 +7,11 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from test_faults import CANNOT_OPEN, INVALID
+from test_faults import CANNOT_OPEN, INVALID, FaultTest
 from test_host_data import CAPTION as HOST_CAPTION, MESSAGE_1
 from test_run import EXPECTED, USAGE_CAPTION, USAGE_TEXT, file_state
 from declaration_check import mask_fill_dates, xmllint_problems
-from zelvor_runner import Workspace, make_runner
+from zelvor_runner import LinuxRunner, Workspace, make_runner
 
 FATAL = "Fatal error"
 # A dBase III memo file: the next free block, then zeros to the end of its block.
@@ -122,6 +122,41 @@ class SeveralReportsTest(unittest.TestCase):
         self.assertEqual((0, []), (outcome.status, outcome.messages))
         self.assertEqual(self.sample, (root / "upper" / "r.dbf").read_bytes())
         self.assertSampleDeclarations(2)
+
+
+class UnreadableReportTest(FaultTest):
+    """Argument 2 whose bytes cannot be read to tell whether it holds XML."""
+
+    @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux",
+                     "Linux permissions and strace")
+    def test_a_report_that_cannot_be_read_is_never_replaced(self):
+        other = self.workspace.root / "b.dbf"
+        sample = self.workspace.report.read_bytes()
+        # A report its user may write but not read: it cannot be converted.
+        other.write_bytes(sample)
+        runner, binary = self.as_user()
+        other.chmod(0o200)
+        outcome = runner.run(self.workspace, [binary, self.workspace.report, other])
+        other.chmod(0o600)
+        self.assertOneMessage(outcome, 1, FATAL, CANNOT_OPEN)
+        self.assertEqual(sample, other.read_bytes())
+        self.assertEqual(1, len(self.workspace.declarations()))
+        # An I/O error while it is looked at (opened, asked what it is, its
+        # start read): it is converted as a report, its call then sound.
+        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
+        for call in ("openat", "%fstat", "pread64"):
+            with self.subTest(call):
+                for declaration in self.workspace.declarations():
+                    declaration.unlink()
+                other.write_bytes(sample)
+                outcome = strace.run(self.workspace, [
+                    "-f", "-o", self.workspace.root / "trace", "-P", other, "-e", f"trace={call}",
+                    "-e", f"inject={call}:error=EIO:when=1", self.runner.binary,
+                    self.workspace.report, other])
+                self.assertIn("(INJECTED)", (self.workspace.root / "trace").read_text())
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual(sample, other.read_bytes())
+                self.assertEqual(2, len(self.workspace.declarations()))
 
 
 class CommandLineConventionsTest(unittest.TestCase):
