@@ -8,9 +8,9 @@
 // begins like XML, or no regular file at all (a device, a pipe, a folder,
 // which the save takes or refuses), one of the process's own descriptors
 // (/dev/stdout, written through whatever it leads to), or the report itself
-// (which the save refuses). Otherwise every argument is a report, and each declaration
-// takes a default name in the import folder: a file whose bytes cannot be
-// read to tell what it holds is a report too, never replaced.
+// (which the save refuses). Otherwise every argument is a report, and each
+// declaration takes a default name in the import folder: a file whose bytes
+// cannot be read to tell what it holds is a report too, never replaced.
 #ifndef ZELVOR_APP_CONVERSION_PLAN_H_
 #define ZELVOR_APP_CONVERSION_PLAN_H_
 
