@@ -2,14 +2,13 @@
 each host-data error, the tax office's name window, encodings and the
 letter case of the folders on drive C."""
 import os
-import shutil
 import socket
 import unittest
 from pathlib import Path
 
 from declaration_check import mask_fill_dates
 from test_run import EXPECTED, file_state
-from zelvor_runner import LinuxRunner, Workspace, make_runner
+from zelvor_runner import StraceRunner, Workspace, make_runner
 
 CAPTION = "Ошибка"
 MESSAGE_1 = "Файл конфигурации C:\\OPZ\\spr\\SETTINGS.XML не найден."
@@ -103,16 +102,13 @@ class HostDataTest(unittest.TestCase):
         # which holds only that file's calls, shows that nothing else failed.
         if self.runner.name != "linux":
             self.skipTest("strace injects the error into the Linux build")
-        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
+        strace = StraceRunner()
         trace = self.workspace.root / "trace"
         for path, message in [(self.settings, MESSAGE_2), (self.directory, MESSAGE_3)]:
             with self.subTest(path.name):
                 self.assertStopsWith(message, run=lambda: strace.run(self.workspace, [
                     "-o", trace, "-P", path, "-e", "trace=read", "-e", "inject=read:error=EIO",
-                    self.runner.binary, self.workspace.report],
-                    # LeakSanitizer cannot work under ptrace.
-                    environment={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") +
-                                 ":detect_leaks=0"}))
+                    self.runner.binary, self.workspace.report]))
                 reads = trace.read_text().splitlines()[:-1]  # the last line is the exit
                 self.assertTrue(reads, "the file was read")
                 for read in reads:

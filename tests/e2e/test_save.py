@@ -19,7 +19,7 @@ from declaration_check import mask_fill_dates, xmllint_problems
 from test_faults import SAVE_CAPTION, FaultTest, limited_runner, shell_runner
 from test_memory import large_report, make_report
 from test_run import file_state
-from zelvor_runner import REPOSITORY, LinuxRunner
+from zelvor_runner import REPOSITORY, LinuxRunner, StraceRunner
 
 LARGE_REPORT_ROWS = 99_990
 KILLED_RUNS = 24
@@ -95,14 +95,11 @@ class SaveTest(FaultTest):
 
     def run_traced(self, options, *arguments):
         """Runs the Linux build under strace with |options|, its trace in the
-        file "trace"; a sanitizer build checks no leaks there (LeakSanitizer
-        cannot work under ptrace)."""
-        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
-        return strace.run(
+        file "trace"."""
+        return StraceRunner().run(
             self.workspace,
             ["-f", "-o", self.workspace.root / "trace", *options, self.runner.binary,
-             self.workspace.report, *arguments],
-            environment={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+             self.workspace.report, *arguments])
 
     def skipUnlessLinux(self, why):
         if self.runner.name != "linux":

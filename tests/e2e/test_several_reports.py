@@ -11,7 +11,7 @@ from test_faults import CANNOT_OPEN, INVALID, FaultTest
 from test_host_data import CAPTION as HOST_CAPTION, MESSAGE_1
 from test_run import EXPECTED, USAGE_CAPTION, USAGE_TEXT, file_state
 from declaration_check import mask_fill_dates, xmllint_problems
-from zelvor_runner import LinuxRunner, Workspace, make_runner
+from zelvor_runner import StraceRunner, Workspace, make_runner
 
 FATAL = "Fatal error"
 # A dBase III memo file: the next free block, then zeros to the end of its block.
@@ -143,7 +143,7 @@ class UnreadableReportTest(FaultTest):
         self.assertEqual(1, len(self.workspace.declarations()))
         # An I/O error while it is looked at (opened, asked what it is, its
         # start read): it is converted as a report, its call then sound.
-        strace = LinuxRunner(binary=shutil.which("strace") or "strace")
+        strace = StraceRunner()
         for call in ("openat", "%fstat", "pread64"):
             with self.subTest(call):
                 for declaration in self.workspace.declarations():

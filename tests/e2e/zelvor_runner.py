@@ -122,6 +122,21 @@ class LinuxRunner:
         return messages
 
 
+class StraceRunner(LinuxRunner):
+    """The Linux build under strace: the arguments begin with strace's own
+    options, then the program. A sanitizer build checks no leaks there
+    (LeakSanitizer cannot work under ptrace)."""
+
+    name = "strace"
+
+    def __init__(self):
+        super().__init__(binary=shutil.which("strace") or "strace")
+
+    def run(self, workspace, arguments, cwd=None, environment=None, answers=False):
+        leaks_off = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+        return super().run(workspace, arguments, cwd, {**leaks_off, **(environment or {})}, answers)
+
+
 def make_runner():
     """The runner that ZELVOR_RUNNER names: linux (the default) or wine."""
     kind = os.environ.get("ZELVOR_RUNNER", "linux")
