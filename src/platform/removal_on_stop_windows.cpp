@@ -6,11 +6,11 @@ namespace {
 SRWLOCK stop_lock = SRWLOCK_INIT;
 constexpr int kMostGuarded = 8;
 HANDLE guarded[kMostGuarded] = {};  // changed only holding |stop_lock|
-int guarded_count = 0;
 
 // Deletes every guarded file through its handle and ends the process as the
-// request would: at once, with the status Ctrl+C gives. Takes the lock for
-// good, so the thread saving renames nothing after.
+// request would: at once, with the status Ctrl+C gives (what the system's
+// own handler does, guarded file or not). Takes the lock for good, so the
+// thread saving renames nothing after.
 BOOL WINAPI RemoveAndStop(DWORD) {
   ::AcquireSRWLockExclusive(&stop_lock);
   for (HANDLE file : guarded) {
@@ -25,14 +25,21 @@ BOOL WINAPI RemoveAndStop(DWORD) {
 
 }  // namespace
 
-StopLock::StopLock() { ::AcquireSRWLockExclusive(&stop_lock); }
+// The handler is put in place once, before the lock is first taken, and
+// never taken away: the system holds its own lock of the handlers while it
+// calls one, so changing them while holding |stop_lock| could wait forever
+// on a handler that waits for |stop_lock|.
+StopLock::StopLock() {
+  static const bool in_place = ::SetConsoleCtrlHandler(RemoveAndStop, TRUE);
+  (void)in_place;
+  ::AcquireSRWLockExclusive(&stop_lock);
+}
 StopLock::~StopLock() { ::ReleaseSRWLockExclusive(&stop_lock); }
 
 void RemoveOnStop(HANDLE file) {
   for (HANDLE& slot : guarded) {
     if (slot) continue;
     slot = file;
-    if (guarded_count++ == 0) ::SetConsoleCtrlHandler(RemoveAndStop, TRUE);
     return;
   }
 }
@@ -41,7 +48,6 @@ void ReleaseOnStop(HANDLE file) {
   for (HANDLE& slot : guarded) {
     if (slot != file) continue;
     slot = nullptr;
-    if (--guarded_count == 0) ::SetConsoleCtrlHandler(RemoveAndStop, FALSE);
     return;
   }
 }

@@ -757,11 +757,6 @@ class KilledRunTest(SaveTest):
         # the caller ignores (nohup) stays ignored. Under Wine SIGINT comes
         # as Ctrl+C, which ends the run with STATUS_CONTROL_C_EXIT (Wine
         # gives its low byte).
-        if self.runner.name == "wine":
-            # Under Wine a stopped zelvor.exe was once seen to stay alive,
-            # asleep, and a later run to find its target neither declaration:
-            # not yet understood, so not yet a test that can pass or fail.
-            self.skipTest("Ctrl+C under Wine: a stopped run may stay alive")
         self.workspace.report.write_bytes(self.large.read_bytes())
         self.age_report()
         old = b"<old declaration/>\r\n"
