@@ -30,6 +30,11 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// True when |a| and |b| describe the very same file: device and inode.
+bool IsSameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Where |path| leads through symbolic links: |path| itself when it is no
 // link (or names nothing). False for a loop of links.
 bool FollowLinks(std::string path, std::string* target) {
@@ -66,7 +71,7 @@ int OwnDescriptorNamedBy(std::string path) {
                         name.find_first_not_of("0123456789") == name.npos;
     struct stat named;
     if (number && ::stat(folder.empty() ? "." : folder.c_str(), &named) == 0 &&
-        named.st_dev == own.st_dev && named.st_ino == own.st_ino) {
+        IsSameInode(named, own)) {
       const int descriptor = std::stoi(std::string(name));
       return ::fcntl(descriptor, F_GETFD) != -1 ? descriptor : -1;
     }
@@ -95,8 +100,7 @@ SaveWay DecideSaveWay(const std::string& path, std::string* file) {
   }
   if (S_ISDIR(named.st_mode) || S_ISBLK(named.st_mode)) return SaveWay::kRefused;
   if (!S_ISREG(named.st_mode)) return SaveWay::kInPlace;
-  return FollowLinks(path, file) && ::lstat(file->c_str(), &found) == 0 &&
-                 found.st_dev == named.st_dev && found.st_ino == named.st_ino
+  return FollowLinks(path, file) && ::lstat(file->c_str(), &found) == 0 && IsSameInode(found, named)
              ? SaveWay::kTemporaryFile
              : SaveWay::kRefused;
 }
@@ -389,8 +393,7 @@ bool NamesOwnDescriptor(std::string_view path) {
 bool NameTheSameFile(std::string_view a, std::string_view b) {
   struct stat first, second;
   return ::stat(LocalPathFor(a).c_str(), &first) == 0 &&
-         ::stat(LocalPathFor(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+         ::stat(LocalPathFor(b).c_str(), &second) == 0 && IsSameInode(first, second);
 }
 
 OpenFile OpenForUpdate(std::string_view path) {
@@ -410,7 +413,7 @@ bool SetFileLength(std::FILE* file, int64_t length) {
 bool IsSameFile(std::string_view path, std::FILE* file) {
   struct stat named, open;
   return ::stat(LocalPathFor(path).c_str(), &named) == 0 && ::fstat(::fileno(file), &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+         IsSameInode(named, open);
 }
 
 FileSave::FileSave(std::unique_ptr<Body> body) : body_(std::move(body)) {}
@@ -424,8 +427,7 @@ bool FileSave::WouldReplace(std::FILE* file) const {
   struct stat replaced, open;
   return body_->way == SaveWay::kTemporaryFile &&
          ::fstatat(body_->folder, body_->target.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-         ::fstat(::fileno(file), &open) == 0 && replaced.st_dev == open.st_dev &&
-         replaced.st_ino == open.st_ino;
+         ::fstat(::fileno(file), &open) == 0 && IsSameInode(replaced, open);
 }
 
 }  // namespace zelvor
