@@ -57,9 +57,13 @@ echo "== the guides"
 python3 "$here/packaging/guide/check_guide.py" || status=1
 
 echo "== the man page, its version and date filled in, reads without a warning"
-man_warnings=$(fill_in "$here" "$here/packaging/linux/zelvor.1" |
-  LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z 2>&1) || status=1
-[ -z "$man_warnings" ] || { echo "$man_warnings"; status=1; }
+# On a UTF-8 terminal, and in ASCII as man shows it in the C locale, where
+# the Russian messages give way to their meanings in English.
+for device in utf8 ascii; do
+  man_warnings=$(fill_in "$here" "$here/packaging/linux/zelvor.1" |
+    LC_ALL=C.UTF-8 groff -k -man -T"$device" -ww -z 2>&1) || status=1
+  [ -z "$man_warnings" ] || { echo "-T$device: $man_warnings"; status=1; }
+done
 
 deb="$here/build-release-out/zelvor_${version}_amd64.deb"
 echo "== lintian"

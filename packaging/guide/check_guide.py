@@ -13,6 +13,9 @@
   archive, named as release.sh names it, the PowerShell one printing the bare
   checksum (a narrow window cuts the column of Get-FileHash's table); each
   name stands on its own, not as the tail of a longer one;
+- its commands find zelvor.exe where the zip puts it: every Windows path to
+  zelvor.exe, and every folder a command changes to (cd /d), lies in the
+  zip's one folder, named as release_steps.sh names it (zelvor-@VERSION@);
 - with --pictures FOLDER: every picture a guide shows is FOLDER/<name>.png.
 
     check_guide.py [--pictures FOLDER]
@@ -35,6 +38,9 @@ _MESSAGE_CALL = re.compile(r"\b(ShowMessageBox|ShowFatalError|Fail)\(")
 _NOT_A_MESSAGE = re.compile(r"^(</?[A-Z_]+>|[A-Z_]+|.)$")  # XML tags, setting keys, "."
 _ARCHIVE = re.compile(r'^zip="(zelvor-\$version-[A-Za-z0-9._-]+\.zip)"$', re.M)
 _CHECKSUMS = re.compile(r'sha256sum "\$@" >([A-Za-z0-9._-]+)')
+_ZIP_FOLDER = re.compile(r'folder="\$stage/([A-Za-z0-9._-]*)\$\(release_version "\$1"\)"')
+_PROGRAM_PATH = re.compile(r'[A-Za-z]:\\[^\s"<>]*zelvor\.exe')
+_CHANGED_FOLDER = re.compile(r'\bcd /d ("[^"]*"|\S+)')
 _PICTURE = r"pictures/[A-Za-z0-9._-]+\.png"
 _C_ESCAPES = {"r": "\r", "n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
 
@@ -73,6 +79,21 @@ def download_check(release=REPOSITORY / "release.sh",
             f"certutil -hashfile {name} SHA256"]
 
 
+def zip_folder(steps=REPOSITORY / "packaging" / "release_steps.sh"):
+    """The name of the zip's one folder, as make_zip names it (@VERSION@ for
+    the version), or None when it cannot be found."""
+    folder = _ZIP_FOLDER.search(steps.read_text(encoding="utf-8"))
+    return folder[1] + "@VERSION@" if folder else None
+
+
+def misplaced_program(text, folder):
+    """The paths to zelvor.exe and the folders of cd /d in |text| that do
+    not lie in the zip's |folder|: a command there would not find it."""
+    places = [path.rsplit("\\", 1)[0] for path in _PROGRAM_PATH.findall(text)]
+    places += [place.strip('"').rstrip("\\") for place in _CHANGED_FOLDER.findall(text)]
+    return sorted({place for place in places if not place.endswith("\\" + folder)})
+
+
 class _Page(HTMLParser):
     """The text of a page and the places it takes anything from."""
 
@@ -106,9 +127,10 @@ class _Page(HTMLParser):
             self.faults.append("the style sheet takes something from elsewhere")
 
 
-def page_faults(page, fragments, pictures=None, download=None):
+def page_faults(page, fragments, pictures=None, download=None, folder=None):
     """The faults of the guide |page| (a path); |download| is what it must
-    hold about checking the download (download_check() when None)."""
+    hold about checking the download (download_check() when None), |folder|
+    the zip's folder that holds zelvor.exe (zip_folder() when None)."""
     linted = subprocess.run(["xmllint", "--html", "--noout", str(page)], capture_output=True,
                             text=True)
     faults = [f"not well-formed: {line}" for line in linted.stderr.splitlines()]
@@ -124,6 +146,8 @@ def page_faults(page, fragments, pictures=None, download=None):
     for needed in download or download_check() or []:
         if not re.search(r"(?<![\w.-])" + re.escape(needed), text):
             faults.append(f"does not tell how to check the download: {needed!r}")
+    for place in misplaced_program(text, folder or zip_folder() or ""):
+        faults.append(f"a command looks for zelvor.exe in {place}, outside the zip's folder")
     if pictures is not None:
         for picture in sorted(set(parsed.pictures)):
             if not (pictures / Path(picture).name).is_file():
@@ -139,6 +163,8 @@ def main():
     faults = [] if fragments else ["no message found in the source"]
     if not download_check():
         faults.append("no archive or checksum file name found in the release scripts")
+    if not zip_folder():
+        faults.append("no name of the zip's folder found in packaging/release_steps.sh")
     for page in PAGES:
         faults += page_faults(GUIDES / page, fragments, options.pictures)
     print("\n".join(faults) or f"{len(PAGES)} guides quote all {len(fragments)} message texts")

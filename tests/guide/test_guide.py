@@ -62,6 +62,12 @@ class GuideCheckTest(unittest.TestCase):
                 guide.replace('zelvor-@VERSION@-windows-x64.zip</span> SHA256<',
                               'zelvor.zip</span> SHA256<'),
                 "does not tell how to check the download: 'certutil -hashfile"),
+            "a shortcut to zelvor.exe beside the zip's folder, not in it": (
+                guide.replace('<span class="part">zelvor-@VERSION@\\</span>', ""),
+                "a command looks for zelvor.exe in C:\\Zelvor, outside the zip's folder"),
+            "a command prompt in the folder the zip was unpacked to": (
+                guide.replace('<span class="part">zelvor-@VERSION@</span>', ""),
+                "a command looks for zelvor.exe in C:\\Zelvor, outside the zip's folder"),
         }
         for what, (page, fault) in cases.items():
             with self.subTest(what):
@@ -96,6 +102,19 @@ class GuideCheckTest(unittest.TestCase):
                 self.assertEqual(3, len(faults), faults)
                 self.assertTrue(all("does not tell how to check the download" in fault
                                     for fault in faults), faults)
+
+    def test_the_commands_follow_the_zip_folder_of_the_release_steps(self):
+        steps = self.folder / "release_steps.sh"
+        steps.write_text('  folder="$stage/zelvor-$(release_version "$1")"\n', encoding="utf-8")
+        self.assertEqual("zelvor-@VERSION@", check_guide.zip_folder(steps))
+        steps.write_text('  folder="$stage/Zelvor-$(release_version "$1")"\n', encoding="utf-8")
+        self.assertEqual("Zelvor-@VERSION@", check_guide.zip_folder(steps))
+        for page in check_guide.PAGES:
+            with self.subTest(page):
+                faults = check_guide.page_faults(GUIDES / page, self.fragments,
+                                                 folder=check_guide.zip_folder(steps))
+                self.assertIn(f"{page}: a command looks for zelvor.exe in "
+                              "C:\\Zelvor\\zelvor-@VERSION@, outside the zip's folder", faults)
 
     def test_every_picture_shown_must_be_captured(self):
         guide = (GUIDES / "guide-en.html").read_text(encoding="utf-8")
