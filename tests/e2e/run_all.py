@@ -28,7 +28,7 @@ def main():
     if result.skipped:
         print(f"skipped, by reason ({len(result.skipped)} in all):")
         for reason, cases in skips_by_reason(result.skipped).items():
-            print(f"  {reason}: {', '.join(cases)}")
+            print(f"  {reason}\n    {', '.join(cases)}")
     sys.exit(0 if result.wasSuccessful() else 1)
 
 
