@@ -46,10 +46,11 @@ build_linux() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build
 }
 
-unit_tests() { ctest --test-dir build --output-on-failure --timeout 120; }
+# A build without GoogleTest has no unit test: that fails here.
+unit_tests() { ctest --test-dir build --output-on-failure --timeout 120 --no-tests=error; }
 
 end_to_end_tests() {
-  ZELVOR_BINARY="$PWD/build/zelvor" python3 -m unittest discover -s tests/e2e -p 'test_*.py'
+  ZELVOR_BINARY="$PWD/build/zelvor" python3 tests/e2e/run_all.py
 }
 
 # The whole unit and end-to-end suite once more, built with AddressSanitizer
@@ -66,8 +67,8 @@ sanitized_suite() {
   (
     export ASAN_OPTIONS="exitcode=86:detect_leaks=1:log_path=$reports/asan"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86:log_path=$reports/ubsan"
-    ctest --test-dir build-asan --output-on-failure --timeout 300 &&
-      ZELVOR_BINARY="$PWD/build-asan/zelvor" python3 -m unittest discover -s tests/e2e -p 'test_*.py'
+    ctest --test-dir build-asan --output-on-failure --timeout 300 --no-tests=error &&
+      ZELVOR_BINARY="$PWD/build-asan/zelvor" python3 tests/e2e/run_all.py
   ) || status=1
   if [ -n "$(ls -A "$reports")" ]; then
     echo "sanitizer reports:"
@@ -105,7 +106,7 @@ only_system_dlls() {
 
 end_to_end_tests_windows() {
   ZELVOR_RUNNER=wine ZELVOR_EXE="$PWD/build-windows/zelvor.exe" ZELVOR_BINARY="$PWD/build/zelvor" \
-    timeout 900 python3 -m unittest discover -s tests/e2e -p 'test_*.py'
+    timeout 900 python3 tests/e2e/run_all.py
 }
 
 # Under CI the Windows stages must run: a missing tool fails.

@@ -26,13 +26,16 @@ release_epoch() { git -C "$1" log -1 --format=%ct; }
 # Flags that keep the source and build folders out of the objects.
 path_free_flags() { echo "-ffile-prefix-map=$1=. -ffile-prefix-map=$2=build"; }
 
+# Each build runs as many jobs as the machine has cores (Ninja alone would
+# run two more), so a release shares the machine with other work.
+
 # build_release_linux SOURCE BUILD: the Release zelvor, hardened as Debian
 # builds its programs.
 build_release_linux() {
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVOR_TESTS=OFF \
     -DCMAKE_CXX_FLAGS="$(path_free_flags "$1" "$2") -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
     -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" >/dev/null &&
-    cmake --build "$2" --target zelvor
+    cmake --build "$2" --target zelvor -j "$(nproc)"
 }
 
 # build_release_windows SOURCE BUILD: the Release zelvor.exe, without symbols
@@ -41,7 +44,7 @@ build_release_windows() {
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DZELVOR_TESTS=OFF \
     -DCMAKE_CXX_FLAGS="$(path_free_flags "$1" "$2")" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s >/dev/null &&
-    cmake --build "$2" --target zelvor
+    cmake --build "$2" --target zelvor -j "$(nproc)"
 }
 
 # fill_in SOURCE FILE: FILE with @VERSION@, @DATE@ (the day of the commit),

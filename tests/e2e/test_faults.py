@@ -11,6 +11,7 @@ import subprocess
 import unittest
 from pathlib import Path
 
+import machine_can
 from declaration_check import xmllint_problems
 from test_host_data import CAPTION as HOST_CAPTION, MESSAGE_4, directory
 from test_run import file_state
@@ -235,6 +236,7 @@ class DeclarationFaultTest(FaultTest):
         self.assertNoDeclaration()
 
 
+    @machine_can.skip_unless(machine_can.make_user_namespace)
     def test_a_file_of_a_group_outside_a_user_namespace_is_replaced(self):
         # In a user namespace (Flatpak, toolbox, rootless containers) the
         # system cannot give the new file a group it does not map: the file
@@ -265,6 +267,7 @@ class DeclarationFaultTest(FaultTest):
                 self.assertEqual((1000, 1000, oct(0o600)),
                                  (info.st_uid, info.st_gid, oct(info.st_mode & 0o7777)))
 
+    @machine_can.skip_unless(machine_can.make_user_namespace)
     def test_an_owner_or_group_a_user_namespace_shows_as_nobody_is_not_kept(self):
         # A rootless container maps 0 100000 65536: an id outside the range
         # shows inside as the overflow id 65534, and 65534 inside is another

@@ -15,6 +15,7 @@ import time
 import unittest
 from pathlib import Path
 
+import machine_can
 from declaration_check import mask_fill_dates, xmllint_problems
 from test_faults import SAVE_CAPTION, FaultTest, limited_runner, shell_runner
 from test_memory import large_report, make_report
@@ -218,6 +219,7 @@ class ReplaceTest(SaveTest):
         self.assertEqual(["pipe.xml"], listing(self.folder))
         self.assertEqual(SAMPLE_DECLARATION.read_bytes(), mask_fill_dates(received))
 
+    @machine_can.skip_unless(machine_can.loop_device)
     def test_a_block_device_is_refused_untouched(self):
         # A loop device over a small image, never a real disk. Its node in
         # the workspace belongs to the user who runs Zelvor, as a disk does

@@ -7,6 +7,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import machine_can
 from test_faults import CANNOT_OPEN, INVALID, FaultTest
 from test_host_data import CAPTION as HOST_CAPTION, MESSAGE_1
 from test_run import EXPECTED, USAGE_CAPTION, USAGE_TEXT, file_state
@@ -103,6 +104,7 @@ class SeveralReportsTest(unittest.TestCase):
 
     @unittest.skipUnless(os.environ.get("ZELVOR_RUNNER", "linux") == "linux" and os.geteuid() == 0,
                          "an overlay is mounted by root on Linux")
+    @machine_can.skip_unless(machine_can.mount)
     def test_a_report_named_through_an_overlays_upper_folder_is_kept(self):
         # The merged and the upper name report different devices, so no
         # same-file check sees that they are one report: it is a report
