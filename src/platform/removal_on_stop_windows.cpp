@@ -1,4 +1,5 @@
 #include "platform/removal_on_stop_windows.h"
+#include "platform/process.h"
 
 namespace zelvor {
 namespace {
@@ -23,15 +24,25 @@ BOOL WINAPI RemoveAndStop(DWORD) {
   return TRUE;
 }
 
-}  // namespace
-
-// The handler is put in place once, before the lock is first taken, and
-// never taken away: the system holds its own lock of the handlers while it
-// calls one, so changing them while holding |stop_lock| could wait forever
-// on a handler that waits for |stop_lock|.
-StopLock::StopLock() {
+// Puts the handler in place, the first time only. It is never taken away:
+// the system holds its own lock of the handlers while it calls one, so
+// changing them while holding |stop_lock| could wait forever on a handler
+// that waits for |stop_lock|.
+void PutHandlerInPlace() {
   static const bool in_place = ::SetConsoleCtrlHandler(RemoveAndStop, TRUE);
   (void)in_place;
+}
+
+}  // namespace
+
+// From the start of the run, not from its first temporary file: the
+// system's own handler under Wine ends the process with status 0.
+void EndRunOnRequestToStop() { PutHandlerInPlace(); }
+
+// The handler is in place before the lock is first taken, even in a process
+// that never called EndRunOnRequestToStop.
+StopLock::StopLock() {
+  PutHandlerInPlace();
   ::AcquireSRWLockExclusive(&stop_lock);
 }
 StopLock::~StopLock() { ::ReleaseSRWLockExclusive(&stop_lock); }
