@@ -33,7 +33,16 @@ void PutHandlerInPlace() {
   (void)in_place;
 }
 
+// Called by the loader as the process starts, before the program's own
+// code and before any other thread may run a console handler.
+void NTAPI PutHandlerInPlaceAtStart(PVOID, DWORD reason, PVOID) {
+  if (reason == DLL_PROCESS_ATTACH) PutHandlerInPlace();
+}
+
 }  // namespace
+
+extern "C" __attribute__((section(".CRT$XLY"), used))
+const PIMAGE_TLS_CALLBACK zelvor_stop_handler_at_start = PutHandlerInPlaceAtStart;
 
 // From the start of the run, not from its first temporary file: the
 // system's own handler under Wine ends the process with status 0.
