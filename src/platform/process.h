@@ -25,6 +25,13 @@ void IgnoreSignalsOfFailedWrites();
 // a file may take.
 void HoldClosedStandardStreams();
 
+// Makes a request to stop (Linux: SIGINT, SIGTERM, SIGHUP; Windows: Ctrl+C,
+// Ctrl+Break, the console closed) end the run at any moment from now on
+// with a failure, removing any temporary file first, as the rest of the run
+// never could report success. The run calls it first, before anything is
+// read. Bodies in removal_on_stop_posix.cpp and removal_on_stop_windows.cpp.
+void EndRunOnRequestToStop();
+
 }  // namespace zelvor
 
 #endif  // ZELVOR_PLATFORM_PROCESS_H_

@@ -1,4 +1,5 @@
 #include "platform/removal_on_stop_posix.h"
+#include "platform/process.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -76,6 +77,12 @@ void RestoreStopSignals() {
 }
 
 }  // namespace
+
+// Nothing to put in place: until a temporary file exists, a stop signal not
+// ignored is at its default action, which ends the process by it; the
+// handler that guards a file ends it by the signal too, and gives the
+// signals back their earlier actions once no file is guarded.
+void EndRunOnRequestToStop() {}
 
 int CreateRemovedOnStop(int folder, const std::string& name) {
   if (name.size() >= sizeof guarded[0].name) {

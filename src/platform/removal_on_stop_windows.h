@@ -1,7 +1,8 @@
 // A temporary file that a request to stop removes: Ctrl+C, Ctrl+Break or
 // the console closed while it exists marks it deleted through its handle,
-// then ends the process with the status Ctrl+C gives it. A process that
-// ignores Ctrl+C is not asked. Windows only.
+// then ends the process with the status Ctrl+C gives it. From the moment
+// the process starts, a request with no file guarded ends it with that
+// status too. A process that ignores Ctrl+C is not asked. Windows only.
 //
 // The request is handled on a thread of its own. So every step that renames
 // or closes a guarded file is taken holding a StopLock, which the handler

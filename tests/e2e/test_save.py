@@ -25,6 +25,8 @@ from zelvor_runner import REPOSITORY, LinuxRunner, StraceRunner
 LARGE_REPORT_ROWS = 99_990
 KILLED_RUNS = 24
 STOPPED_RUNS = 4  # for each signal to stop
+EARLY_STOPS = 10  # for each signal to stop, before the save begins
+FILLER_OFFICES = 100_000  # a 9 MB directory of tax offices, read for a while
 DOS_ATTRIBUTES = "user.DOSATTRIB"  # where Wine keeps the hidden and system attributes
 HIDDEN_AND_SYSTEM = 0x2 | 0x4  # FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
 SAMPLE_DECLARATION = Path(__file__).parent / "expected" / "sample.xml"
@@ -800,6 +802,65 @@ class KilledRunTest(SaveTest):
                         self.assertTrue(mask_fill_dates(held) == new, f"neither declaration: {len(held)} {len(new)} {held[:80]!r} {held[-80:]!r}")
             with self.subTest(signal=stop.name, ignored=bool(runner)):
                 self.assertTrue(stopped or runner, f"no run stopped by {stop.name} in its save")
+
+    def test_a_run_stopped_before_its_save_never_ends_with_0(self):
+        # SIGINT, SIGTERM and SIGHUP (under Wine SIGINT, which comes as
+        # Ctrl+C) at moments spread from the start of the run to its save's
+        # first trace in the folder: while the program starts, while the
+        # host data are read (a long directory of tax offices, whose office
+        # comes first) and while the large report loads. A stopped run never
+        # ends with 0: on Linux it ends by the signal; under Wine with
+        # STATUS_CONTROL_C_EXIT, or by SIGINT itself before Wine has taken
+        # it. It leaves the old declaration, the report as it was and no
+        # other file. Wine may give another status than its own for Ctrl+C
+        # when the signal comes while it starts the program (it was seen to
+        # end by its own failure then), but never 0. A run whose save was
+        # over before the stop may end with 0, holding the whole new
+        # declaration.
+        self.workspace.report.write_bytes(self.large.read_bytes())
+        self.age_report()
+        directory = self.workspace.drive_c / "OPZ" / "spr" / "spr_sti.xml"
+        rows = directory.read_bytes()
+        end = rows.rindex(b"</SPR_STI>")
+        filler = (b"\t<ROW>\r\n\t\t<C_STI>9999</C_STI>\r\n\t\t<C_RAJ>99</C_RAJ>\r\n"
+                  b"\t\t<NAME_STI>filler</NAME_STI>\r\n\t</ROW>\r\n")
+        directory.write_bytes(rows[:end] + filler * FILLER_OFFICES + rows[end:])
+        old = b"<old declaration/>\r\n"
+        self.old_declaration(content=old)
+        # Whole runs: the new declaration, and when a save begins (the
+        # sooner of two: a fresh Wine prefix takes long over its first run).
+        until_save = 60
+        for _ in range(2):
+            process, took = self.start_and_await_the_save()
+            self.assertEqual(0, process.wait(60))
+            until_save = min(until_save, took)
+        new = mask_fill_dates(self.target.read_bytes())
+        stops = ([signal.SIGINT] if self.runner.name == "wine"
+                 else [signal.SIGINT, signal.SIGTERM, signal.SIGHUP])
+        for stop in stops:
+            stopped = 0
+            for run in range(EARLY_STOPS):
+                with self.subTest(signal=stop.name, run=run):
+                    for left in set(listing(self.folder)) - {"out.xml"}:  # by a failed run
+                        (self.folder / left).unlink()
+                    self.old_declaration(content=old)
+                    report_before = file_state(self.workspace.report)
+                    process = self.runner.start(self.workspace, [self.workspace.report, self.target])
+                    time.sleep(until_save * run / EARLY_STOPS)
+                    process.send_signal(stop)
+                    status = process.wait(60)
+                    self.assertEqual(["out.xml"], listing(self.folder), "no temporary file stays")
+                    held = self.target.read_bytes()
+                    if held == old:
+                        stopped += 1
+                        self.assertNotEqual(0, status, "a stopped run never ends with 0")
+                        if self.runner.name != "wine":
+                            self.assertEqual(-stop, status)
+                        self.assertEqual(report_before, file_state(self.workspace.report))
+                    else:
+                        self.assertEqual(new, mask_fill_dates(held))
+            with self.subTest(signal=stop.name):
+                self.assertTrue(stopped, f"no run stopped by {stop.name} before its save")
 
 
 if __name__ == "__main__":
