@@ -79,8 +79,15 @@ struct FileStamp {
 // call; length -1 on failure.
 FileStamp StampOf(std::FILE* file);
 
-// Writes what |file| buffers, then sets its length. False when either fails.
-bool SetFileLength(std::FILE* file, int64_t length);
+// Writes |bytes| at |offset| of the file |file| has open, in one
+// positioned write of those bytes alone: nothing before or after them is
+// written, the file's length is not set, and the stream's position is not
+// used. False when the write fails or is cut short.
+bool WriteBytesAt(std::FILE* file, int64_t offset, std::string_view bytes);
+
+// Sets the last modification time of the file |file| has open to now, as a
+// write would. False on failure.
+bool MarkModifiedNow(std::FILE* file);
 
 // True when |path| names the very file that |file| has open, whatever the
 // spelling, ".." or link that leads there: the same device and inode on
