@@ -16,7 +16,8 @@ import unittest
 from pathlib import Path
 
 from declaration_check import mask_fill_dates, xmllint_problems
-from test_faults import SAVE_CAPTION, FaultTest, limited_runner, shell_runner
+from test_faults import (IN_USER_NAMESPACE, SAVE_CAPTION, USER_ID, FaultTest, limited_runner,
+                         shell_runner)
 from test_memory import large_report, make_report
 from test_run import file_state
 from zelvor_runner import REPOSITORY, LinuxRunner, StraceRunner
@@ -46,6 +47,21 @@ def setfacl(*arguments):
 
 def listing(folder):
     return sorted(entry.name for entry in Path(folder).iterdir())
+
+
+def can_read(path, user, groups=()):
+    """Whether |user|, in |groups| and no other group, reads |path|: a real
+    read, as that user, not a guess from the mode."""
+    group_option = f"--groups={','.join(map(str, groups))}" if groups else "--clear-groups"
+    return subprocess.run(["setpriv", f"--reuid={user}", f"--regid={user}", group_option,
+                           "cat", "--", str(path)], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=30).returncode == 0
+
+
+def named_entries(path):
+    """The named user and group entries of |path|'s ACL, as getfacl shows them."""
+    return [line for line in carried(path)[3].splitlines()
+            if re.match(r"(user|group):[^:]+:", line)]
 
 
 class SaveTest(FaultTest):
@@ -223,15 +239,7 @@ class ReplaceTest(SaveTest):
         # the workspace belongs to the user who runs Zelvor, as a disk does
         # to a user of the group "disk"; a link to it is refused too.
         self.skipUnlessLinux("loop devices are Linux's")
-        image = self.workspace.root / "image"
-        image.write_bytes(os.urandom(64 * 1024))
-        image_before = image.read_bytes()
-        losetup = subprocess.run(["losetup", "--find", "--show", image], stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, text=True)
-        if losetup.returncode:
-            self.skipTest(f"no loop device can be set up here: {losetup.stderr.strip()}")
-        device = losetup.stdout.strip()
-        self.addCleanup(subprocess.run, ["losetup", "--detach", device])
+        device, image, image_before = self.loop_device()
         node = self.folder / "disk"
         os.mknod(node, stat.S_IFBLK | 0o600, os.stat(device).st_rdev)
         (self.folder / "link.xml").symlink_to("disk")
@@ -245,6 +253,35 @@ class ReplaceTest(SaveTest):
                 self.assertEqual(["disk", "link.xml"], listing(self.folder))
                 subprocess.run(["blockdev", "--flushbufs", device], check=True)
                 self.assertTrue(image_before == image.read_bytes(), "the device is written over")
+
+    def loop_device(self):
+        """A loop device over a small image of random bytes, never a real
+        disk: the device, the image and its bytes. Skipped at once where no
+        loop device can be set up."""
+        image = self.workspace.root / "image"
+        image.write_bytes(os.urandom(64 * 1024))
+        losetup = subprocess.run(["losetup", "--find", "--show", image], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, text=True, timeout=30)
+        if losetup.returncode:
+            self.skipTest(f"no loop device can be set up here: {losetup.stderr.strip()}")
+        device = losetup.stdout.strip()
+        self.addCleanup(subprocess.run, ["losetup", "--detach", device], timeout=30)
+        return device, image, image.read_bytes()
+
+    def test_an_own_descriptor_open_to_a_block_device_is_refused(self):
+        # "zelvor r.dbf /dev/stdout > /dev/loopN": the descriptor leads to
+        # a disk, which no save writes, however it is named.
+        self.skipUnlessLinux("loop devices are Linux's")
+        device, image, image_before = self.loop_device()
+        report_before = file_state(self.workspace.report)
+        completed = self.run_in_shell(f'"$@" > {device}', "/dev/stdout")
+        self.assertEqual(1, completed.returncode)
+        self.assertEqual([(SAVE_CAPTION, "Не могу сохранить файл /dev/stdout.\n")],
+                         [(m.caption, m.text) for m in
+                          LinuxRunner._messages(completed.stderr.decode("utf-8"))])
+        self.assertEqual(report_before, file_state(self.workspace.report))
+        subprocess.run(["blockdev", "--flushbufs", device], check=True, timeout=30)
+        self.assertTrue(image_before == image.read_bytes(), "the device is written over")
 
     def test_the_standard_output_named_by_any_of_its_paths_takes_the_declaration(self):
         # The links lead to "pipe:[...]", which is no path: what the path
@@ -294,6 +331,51 @@ class ReplaceTest(SaveTest):
                 self.assertEqual(inode, log.stat().st_ino, "the log is not replaced")
                 self.assertEqual(["link.xml", "log.txt"], listing(self.folder))
                 self.age_report()
+
+    def test_an_own_descriptor_is_written_at_its_offset(self):
+        # "(echo header; zelvor r.dbf /dev/stdout; echo trailer) > log.txt":
+        # the declaration goes after the header, where the descriptor stands,
+        # never over it from the file's start.
+        self.skipUnlessLinux("these paths are Linux's")
+        log = self.folder / "log.txt"
+        for path in ("/dev/stdout", "/proc/self/fd/1"):
+            with self.subTest(path):
+                completed = self.run_in_shell('(echo header; "$@"; echo trailer) > log.txt', path)
+                self.assertEqual((0, b""), (completed.returncode, completed.stderr))
+                held = log.read_bytes()
+                self.assertTrue(held.startswith(b"header\n") and held.endswith(b"\ntrailer\n"),
+                                held[:200])
+                self.assertEqual(SAMPLE_DECLARATION.read_bytes(),
+                                 mask_fill_dates(held[len(b"header\n"):-len(b"trailer\n")]))
+                self.age_report()
+
+    def test_a_threads_descriptor_folder_names_an_own_descriptor(self):
+        # /proc/thread-self/fd/1 and /proc/<pid>/task/<tid>/fd/1 lead to the
+        # descriptor that /proc/self/fd/1 does, each through a folder of its
+        # own: written through it, after the log's lines, whatever the log
+        # holds. A log of XML is not replaced, a log of plain text is no
+        # second report.
+        self.skipUnlessLinux("these paths are Linux's")
+        log = self.folder / "log.txt"
+        for path in ("/proc/thread-self/fd/1", "/proc/$$/task/$$/fd/1"):
+            for old in (b"<log>\n", b"the log so far\n"):
+                with self.subTest(path=path, log=old):
+                    log.write_bytes(old)
+                    inode = log.stat().st_ino
+                    # exec: the shell's $$ is Zelvor's own process and thread.
+                    completed = self.run_in_shell(
+                        f"""(sh -c 'exec "$1" "$2" {path}' sh "$@"; echo trailer) >> log.txt""",
+                        "unused")
+                    self.assertEqual((0, b""), (completed.returncode, completed.stderr))
+                    held = log.read_bytes()
+                    self.assertTrue(held.startswith(old) and held.endswith(b"\ntrailer\n"),
+                                    held[:200])
+                    self.assertEqual(SAMPLE_DECLARATION.read_bytes(),
+                                     mask_fill_dates(held[len(old):-len(b"trailer\n")]))
+                    self.assertEqual(inode, log.stat().st_ino, "the log is not replaced")
+                    self.assertEqual(["log.txt"], listing(self.folder))
+                    self.assertEqual([], self.workspace.declarations())
+                    self.age_report()
 
     def test_an_own_descriptor_that_cannot_take_the_declaration_is_refused(self):
         # The report itself, and a file open only for reading: the save
