@@ -552,6 +552,99 @@ class CarriedTest(SaveTest):
                     self.assertEqual(carried(touched), carried(declaration))
 
 
+class NarrowedAccessTest(SaveTest):
+    """A replaced declaration never gives anyone more than the old one gave
+    them: when its group or its ACL cannot be kept, whoever that group or a
+    named entry shut out falls among the others, and the others keep only
+    what the group and every named entry also gave. Each reader tries a real
+    read, as a user who is not root."""
+
+    MEMBER = USER_ID + 1  # a user in GROUP alone
+    GROUP = 2345
+    CONTAINER = 100000  # the root of a rootless container's "0 100000 65536", outside
+
+    def setUp(self):
+        super().setUp()
+        self.skipUnlessLinux("permission bits and ACLs are Linux's")
+        if os.geteuid() != 0 or not (shutil.which("setpriv") and shutil.which("setfacl")):
+            self.skipTest("the users are set up by root with setpriv and setfacl")
+
+    def open_the_way(self):
+        """Every user may pass through the folders to the declaration."""
+        for folder in (self.workspace.root, self.folder):
+            folder.chmod(0o711)
+
+    def test_a_group_the_old_declaration_denied_cannot_read_the_new_one(self):
+        # The user, in no group but their own, cannot give the new file the
+        # old group: its bits go, and its member must not read as "other".
+        runner, binary = self.as_user("umask 077")
+        self.old_declaration()
+        os.chown(self.target, USER_ID, self.GROUP)
+        self.target.chmod(0o604)  # the group nothing, the others read
+        self.open_the_way()
+        self.assertFalse(can_read(self.target, self.MEMBER, [self.GROUP]))
+        self.assertTrue(can_read(self.target, self.MEMBER))  # out of the group, as "other"
+        outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
+        self.assertSaved(outcome)
+        self.assertFalse(can_read(self.target, self.MEMBER, [self.GROUP]),
+                         "the old group's member reads the new declaration")
+        uid, gid, mode, _, _ = carried(self.target)
+        self.assertEqual((USER_ID, USER_ID, oct(0o600)), (uid, gid, mode))
+
+    def test_in_a_user_namespace_what_it_does_not_map_narrows_the_others(self):
+        # A rootless container maps "0 100000 65536": the old group 2345
+        # shows inside as the overflow id 65534 and cannot be kept; an ACL
+        # naming the user 4243 cannot be set inside (EINVAL), and goes.
+        binary = self.workspace.root / "zelvor"
+        shutil.copyfile(self.runner.binary, binary)
+        binary.chmod(0o755)
+        for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
+            os.lchown(path, self.CONTAINER, self.CONTAINER)
+        self.open_the_way()
+        container = "0 100000 65536"
+        runner = LinuxRunner(binary=str(IN_USER_NAMESPACE))
+        cases = [  # (what, the old group, mode and ACL, the new mode, who reads neither)
+            ("a group shown as 65534, denied", self.GROUP, 0o604, None, 0o600,
+             (self.MEMBER, [self.GROUP])),
+            # Linux reads no ACL whose mask is "---": the group reads here.
+            ("a user the ACL denies, not mapped", self.CONTAINER, 0o644, f"u:{USER_ID + 1}:---",
+             0o600, (self.MEMBER, [])),
+            ("a user the ACL lets read, not mapped", self.CONTAINER, 0o640,
+             f"u:{USER_ID + 1}:r--,m::r--", 0o600, None),
+        ]
+        for what, group, mode, acl, new_mode, shut_out in cases:
+            with self.subTest(what):
+                self.target.unlink(missing_ok=True)
+                self.old_declaration()
+                os.chown(self.target, self.CONTAINER, group)
+                self.target.chmod(mode)
+                if acl:
+                    setfacl("-m", acl, self.target)
+                if shut_out:
+                    self.assertFalse(can_read(self.target, *shut_out))
+                outcome = runner.run(self.workspace, [container, container, binary,
+                                                      self.workspace.report, self.target])
+                self.assertSaved(outcome)
+                if shut_out:
+                    self.assertFalse(can_read(self.target, *shut_out),
+                                     "the user shut out reads the new declaration")
+                uid, gid, mode_now, _, _ = carried(self.target)
+                self.assertEqual((self.CONTAINER, self.CONTAINER, oct(new_mode)),
+                                 (uid, gid, mode_now))
+                self.assertEqual([], named_entries(self.target))
+
+    def test_on_the_host_the_overflow_ids_are_ids_like_any_other(self):
+        # No user namespace (its map is the whole identity): 65534 is the
+        # user and group nobody, whom root gives the new file as it gave
+        # the old one, with its mode whole.
+        self.old_declaration()
+        os.chown(self.target, 65534, 65534)
+        self.target.chmod(0o640)
+        outcome = self.run_zelvor(self.target)
+        self.assertSaved(outcome)
+        self.assertEqual((65534, 65534, oct(0o640)), carried(self.target)[:3])
+
+
 class SaveOrderTest(SaveTest):
     """The system calls of a save, watched by strace on the Linux build."""
 
