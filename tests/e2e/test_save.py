@@ -7,6 +7,7 @@ import re
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -791,13 +792,26 @@ class NeverOverTheReportTest(SaveTest):
                 self.assertTrue((root / "link.dbf").is_symlink())
 
 
+def with_terminator(report, ending):
+    """|report| with |ending| in place of its header's terminator, whose
+    bytes the write-back normalises (0x0D, then 0x20 in a header of two)."""
+    header_length = struct.unpack_from("<H", report, 8)[0]
+    terminator = 32 * ((header_length - 1) // 32)
+    return report[:terminator] + ending + report[terminator + len(ending):]
+
+
 class WriteBackTest(SaveTest):
     def test_a_write_back_that_fails_exits_1_naming_the_report(self):
-        self.skipUnlessLinux("the file size limit is set for the Linux build")
-        limit = 1024
-        self.assertGreater(self.workspace.report.stat().st_size, limit)
-        runner = limited_runner(self.workspace, "RLIMIT_FSIZE", limit)
+        # The write-back writes only the terminator, at its place: a file
+        # size limit of 0 makes that write fail; strace makes the time's
+        # update fail.
+        self.skipUnlessLinux("the file size limit and strace are the Linux build's")
+        self.workspace.report.write_bytes(with_terminator(self.workspace.report.read_bytes(), b"\0"))
+        runner = limited_runner(self.workspace, "RLIMIT_FSIZE", 0)
         outcome = runner.run(self.workspace, [self.runner.binary, self.workspace.report, "/dev/null"])
+        self.assertCannotSave(outcome, self.workspace.report)
+        outcome = self.run_traced(["-e", "trace=utimensat", "-e", "inject=utimensat:error=EIO"],
+                                  "/dev/null")
         self.assertCannotSave(outcome, self.workspace.report)
 
 
@@ -836,6 +850,94 @@ class WriteBackTest(SaveTest):
                 self.assertEqual((0, []), (outcome.status, outcome.messages))
                 self.assertEqual(declaration, mask_fill_dates(received))
                 self.assertEqual(left, [file_state(report)])
+
+
+class OneSecondClockTest(SaveTest):
+    """The write-back on a file system whose clock counts whole seconds (ext4
+    with 128-byte inodes), where another program's change to the report can
+    keep its length and modification time."""
+
+    def setUp(self):
+        super().setUp()
+        self.skipUnlessLinux("the file system is mounted on Linux")
+        self.report = self.one_second_folder() / "report.dbf"
+
+    def one_second_folder(self):
+        """A folder on an ext4 image of one-second times, mounted on a loop
+        device; skipped at once where the machine refuses either."""
+        if os.geteuid() != 0 or not shutil.which("mkfs.ext4"):
+            self.skipTest("an image is made and mounted by root with mkfs.ext4")
+        image = self.workspace.root / "seconds.img"
+        with open(image, "wb") as sized:
+            sized.truncate(32 * 2**20)
+        mount_point = self.workspace.root / "seconds"
+        mount_point.mkdir()
+        try:
+            for command in (["mkfs.ext4", "-q", "-F", "-I", "128", image],
+                            ["mount", "-o", "loop", image, mount_point]):
+                done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      text=True, timeout=60)
+                if done.returncode:
+                    self.skipTest(f"{command[0]} is refused here: {done.stdout.strip()}")
+        except subprocess.TimeoutExpired:
+            self.skipTest(f"{command[0]} does not answer here")
+        self.addCleanup(subprocess.run, ["umount", mount_point], timeout=60)
+        return mount_point
+
+    def change_and_write_back(self, report_bytes, change):
+        """Writes |report_bytes| as the report and converts it into a pipe;
+        while the run waits in its save, past the report's reading and before
+        its write-back, |change| is called. The declaration (2 MB) fills the
+        pipe, so the run waits until the reader, after the change, reads.
+        The report's stamp at the change's end, against the one before."""
+        self.report.write_bytes(report_bytes)
+        before = os.stat(self.report).st_mtime_ns
+        stamps = []
+        outcome, received = self.run_into_pipe(
+            self.folder / f"pipe{time.monotonic_ns()}.xml",
+            meanwhile=lambda: (change(), stamps.append(os.stat(self.report).st_mtime_ns)))
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertGreater(len(received), 2**20, "more than a pipe holds")
+        return before, stamps[0]
+
+    def run_zelvor(self, *arguments, runner=None):
+        return (runner or self.runner).run(self.workspace, [self.report, *arguments])
+
+    def test_a_change_the_reports_stamp_cannot_show_survives_the_write_back(self):
+        # A byte of the last record rewritten in place: in the very second
+        # the report was written, or with its old time set back as touch -r
+        # does. The write-back may normalise the terminator, and nothing
+        # else: the byte stays.
+        report = make_report(5000)
+        changed_at = len(report) - 2
+        cases = [  # (what, the terminator, whether the old time is set back)
+            ("in the same second", None, False),
+            ("the old time set back, a terminator to normalise", b"\0", True),
+        ]
+        for what, ending, set_back in cases:
+            with self.subTest(what):
+                loaded = with_terminator(report, ending) if ending else report
+
+                def change():
+                    old = os.stat(self.report)
+                    with open(self.report, "r+b") as other:
+                        other.seek(changed_at)
+                        other.write(b"7" if loaded[changed_at:changed_at + 1] != b"7" else b"8")
+                    if set_back:
+                        os.utime(self.report, ns=(old.st_atime_ns, old.st_mtime_ns))
+
+                for attempt in range(10):
+                    if not set_back:  # a second's start: the run has the rest of it
+                        time.sleep(1 - time.time() % 1 + 0.01)
+                    before, changed = self.change_and_write_back(loaded, change)
+                    if before == changed:
+                        break
+                self.assertEqual(before, changed, "the change kept no stamp in ten tries")
+                held = self.report.read_bytes()
+                expected = bytearray(with_terminator(loaded, b"\r"))
+                expected[changed_at] = (b"7" if loaded[changed_at:changed_at + 1] != b"7"
+                                        else b"8")[0]
+                self.assertTrue(held == bytes(expected), "the change is undone")
 
 
 class KilledRunTest(SaveTest):
