@@ -40,8 +40,10 @@ enum class FileStart {
 FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes);
 
 // True when |path| leads, through its links, to one of the process's own
-// open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N), which a save
-// writes through whatever it leads to. Linux only: false on Windows.
+// open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N,
+// /proc/thread-self/fd/N, /proc/<pid>/task/<tid>/fd/N: a number in one of
+// the process's descriptor folders, known by device and inode), which a
+// save writes through whatever it leads to. Linux only: false on Windows.
 bool NamesOwnDescriptor(std::string_view path);
 
 // True when |a| and |b| name the very same existing file, whatever the
