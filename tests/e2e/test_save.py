@@ -815,6 +815,20 @@ class WriteBackTest(SaveTest):
         self.assertCannotSave(outcome, self.workspace.report)
 
 
+    def test_the_write_back_normalises_the_terminator_and_sets_the_time(self):
+        # Each build writes the terminator's byte in place, no other byte,
+        # and gives the report the time of its write-back, as a rewrite did.
+        report = self.workspace.report.read_bytes()
+        for ending in (b"\0", b"\n", b"\r"):
+            with self.subTest(ending=ending):
+                self.workspace.report.write_bytes(with_terminator(report, ending))
+                self.age_report()
+                aged = os.stat(self.workspace.report).st_mtime_ns
+                outcome = self.run_zelvor(self.target)
+                self.assertSaved(outcome)
+                self.assertTrue(with_terminator(report, b"\r") == self.workspace.report.read_bytes())
+                self.assertGreater(os.stat(self.workspace.report).st_mtime_ns, aged)
+
     def test_a_report_changed_during_the_run_is_left_as_it_is_now(self):
         # Another program appends to the report, or rewrites a byte of it in
         # place, while the run saves the declaration: the write-back leaves
