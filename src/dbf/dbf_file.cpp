@@ -15,11 +15,6 @@ constexpr int kDecimalsOffset = 17;
 
 std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-// Writes all of |bytes| at the stream's position. False on an error.
-bool WriteAll(std::FILE* file, std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
-
 }  // namespace
 
 TableOpen TDbf_File::Open(std::string_view path, std::unique_ptr<TDbf_File>* table) {
@@ -65,22 +60,28 @@ bool TDbf_File::WriteBack() {
     file_.reset();
     return false;
   }
-  // Another program wrote to the file since it was read: the image is no
-  // longer its content, and writing it would undo that program's work.
+  // Another program wrote to the file since it was read: it is left as that
+  // program left it.
   if (now != stamp_) return CloseFile(std::move(file_));
+  // Only the terminator's bytes that differ from the normal ones are
+  // written, where they lie: a change another program made that the stamp
+  // cannot show (within one tick of the file system's clock, or with the old
+  // time set back) is never undone by bytes of the image.
   const std::size_t terminator = kDbfHeaderSize + kDbfDescriptorSize * std::size_t(layout_.field_count);
   const std::size_t ending_bytes = layout_.header_length - terminator;  // 0 to 31
-  const std::string_view image = Image();
-  bool written = std::fseek(file, 0, SEEK_SET) == 0;
+  bool written = true;
   if (ending_bytes == 1 || ending_bytes == 2) {
-    const char ending[2] = {'\x0D', '\x20'};
-    written = written && WriteAll(file, image.substr(0, terminator)) &&
-              WriteAll(file, std::string_view(ending, ending_bytes)) &&
-              WriteAll(file, image.substr(terminator + ending_bytes));
-  } else {
-    written = written && WriteAll(file, image);
+    static constexpr char kEnding[2] = {'\x0D', '\x20'};
+    const std::string_view loaded = Image().substr(terminator, ending_bytes);
+    std::size_t first = 0, end = ending_bytes;
+    while (first < end && loaded[first] == kEnding[first]) ++first;
+    while (end > first && loaded[end - 1] == kEnding[end - 1]) --end;
+    if (first < end) {
+      written = WriteBytesAt(file, static_cast<int64_t>(terminator + first),
+                             std::string_view(kEnding + first, end - first));
+    }
   }
-  written = written && SetFileLength(file, static_cast<int64_t>(image.size()));
+  written = written && MarkModifiedNow(file);
   return CloseFile(std::move(file_)) && written;
 }
 

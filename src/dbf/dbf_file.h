@@ -38,15 +38,19 @@ class TDbf_File {
   TDbf_File(const TDbf_File&) = delete;
   TDbf_File& operator=(const TDbf_File&) = delete;
 
-  // The write-back: the file gets the bytes it had at opening, its header's
-  // terminator normalised (0x0D at 32(n+1), and 0x20 after it when the header
-  // has 32(n+1)+2 bytes), and its length at opening; then it is closed. True
-  // when every step (seek, writes, flush, length, close) succeeded; false
-  // also when the file was closed already, or its stamp cannot be taken.
-  // A file whose stamp (length or modification time, StampOf) differs from
-  // the one taken at opening was changed by another program meanwhile: it
-  // is closed as it is now, without a write, and the result is true. A
-  // change made between that check and the writes still goes.
+  // The write-back: the file's header terminator is normalised (0x0D at
+  // 32(n+1), and 0x20 after it when the header has 32(n+1)+2 bytes), by a
+  // positioned write of only those of its bytes that were loaded otherwise;
+  // no other byte is written and the length is not set. The file's
+  // modification time is set to now, as a rewrite would set it; then it is
+  // closed. True when every step (write, time, close) succeeded; false also
+  // when the file was closed already, or its stamp cannot be taken. A file
+  // whose stamp (length or modification time, StampOf) differs from the one
+  // taken at opening was changed by another program meanwhile: it is closed
+  // as it is now, without a write, and the result is true. A change that
+  // the stamp does not show (within one tick of the clock, or with the old
+  // time set back) keeps its bytes all the same, as only the terminator is
+  // written.
   [[nodiscard]] bool WriteBack();
 
   // Closes the file without the write-back: it stays as it was at opening.

@@ -22,13 +22,16 @@ uint32_t ReadLittleEndian(std::string_view bytes, std::size_t at, std::size_t si
   return value;
 }
 
+// True when |acl| has the shape of an ACL: version 2, then whole entries.
+bool IsAclShaped(std::string_view acl) {
+  return acl.size() >= kHeaderSize && (acl.size() - kHeaderSize) % kEntrySize == 0 &&
+         ReadLittleEndian(acl, 0, 4) == kAclVersion;
+}
+
 }  // namespace
 
 std::optional<InheritedAcl> AclForNewFile(std::string_view default_acl, unsigned requested_mode) {
-  if (default_acl.size() < kHeaderSize || (default_acl.size() - kHeaderSize) % kEntrySize != 0 ||
-      ReadLittleEndian(default_acl, 0, 4) != kAclVersion) {
-    return std::nullopt;
-  }
+  if (!IsAclShaped(default_acl)) return std::nullopt;
   std::string acl(default_acl);
   const auto perm_at = [](std::size_t entry) { return kHeaderSize + entry * kEntrySize + 2; };
   const auto cut = [&acl, &perm_at](std::size_t entry, unsigned allowed) {
@@ -61,6 +64,23 @@ std::optional<InheritedAcl> AclForNewFile(std::string_view default_acl, unsigned
   mode = (owner << 6) | (group << 3) | others;
   if (!named && mask < 0) acl.clear();
   return InheritedAcl{std::move(acl), mode};
+}
+
+std::optional<unsigned> SharedBySpecificEntries(std::string_view access_acl) {
+  if (!IsAclShaped(access_acl)) return std::nullopt;
+  unsigned shared = 07;
+  bool owning_group = false;
+  for (std::size_t at = kHeaderSize; at < access_acl.size(); at += kEntrySize) {
+    const uint32_t tag = ReadLittleEndian(access_acl, at, 2);
+    if (tag == kGroupObj || tag == kUser || tag == kGroup) {
+      shared &= ReadLittleEndian(access_acl, at + 2, 2) & 07;
+      owning_group = owning_group || tag == kGroupObj;
+    } else if (tag != kUserObj && tag != kMask && tag != kOther) {
+      return std::nullopt;
+    }
+  }
+  if (!owning_group) return std::nullopt;
+  return shared;
 }
 
 }  // namespace zelvor

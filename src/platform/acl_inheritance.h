@@ -1,5 +1,5 @@
 // What a folder's default ACL gives a file made in it, as Linux's file
-// systems give it: an ACL in the bytes the system keeps it in (the extended
+// systems give it, and what an access ACL grants beyond its others: an ACL in the bytes the system keeps it in (the extended
 // attributes "system.posix_acl_default" and "system.posix_acl_access": a
 // 4-byte version 2, then for each entry a 2-byte tag, 2-byte permissions
 // and a 4-byte user or group id, little-endian). A pure rule, so that a
@@ -25,6 +25,13 @@ struct InheritedAcl {
 // An ACL of the owner, group and others alone is no ACL: the mode says it
 // all. Nothing for bytes that are no valid ACL.
 std::optional<InheritedAcl> AclForNewFile(std::string_view default_acl, unsigned requested_mode);
+
+// The permissions (0 to 7) that every entry of |access_acl| more specific
+// than its others' entry gives, all of them: the owning group's, each named
+// user's and each named group's, as written (the mask, which the file's
+// group bits show, not applied). What a replaced file's others may keep when
+// the ACL does not come with it. Nothing for bytes that are no valid ACL.
+std::optional<unsigned> SharedBySpecificEntries(std::string_view access_acl);
 
 }  // namespace zelvor
 

@@ -12,7 +12,8 @@
 //   renamed through its open handle. A symbolic link stays a link: the file
 //   it leads to is the one replaced.
 // - One of the process's own open descriptors, reached through the links
-//   (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N; Linux): written
+//   (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, a thread's
+//   /proc/thread-self/fd/N or /proc/<pid>/task/<tid>/fd/N; Linux): written
 //   through that descriptor, at its offset or appending, as cat would,
 //   whatever it has open (a file, a pipe, a terminal); never truncated or
 //   renamed. One open to a folder or a block device, or for reading only, is
@@ -52,7 +53,9 @@ class FileSave {
   // on Linux its owner and group where the system allows (never an id that
   // a user namespace shows as its overflow id), its extended attributes and
   // access ACL, and its permission bits, all of 07777, less the group's and
-  // the set-group-id bit when the group or the ACL cannot be kept; on
+  // the set-group-id bit when the group or the ACL cannot be kept, and then
+  // less the others' bits that the group or a named entry of the ACL lacked
+  // (whom they shut out would count among the others); on
   // Windows its hidden, system, archive and not-indexed attributes. A new
   // file, here or at FinishAs, gets what its folder gives any new file: its
   // default ACL (Linux), else 0666 less the umask. A file that may not be

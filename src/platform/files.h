@@ -40,8 +40,10 @@ enum class FileStart {
 FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes);
 
 // True when |path| leads, through its links, to one of the process's own
-// open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N), which a save
-// writes through whatever it leads to. Linux only: false on Windows.
+// open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N,
+// /proc/thread-self/fd/N, /proc/<pid>/task/<tid>/fd/N: a number in one of
+// the process's descriptor folders, known by device and inode), which a
+// save writes through whatever it leads to. Linux only: false on Windows.
 bool NamesOwnDescriptor(std::string_view path);
 
 // True when |a| and |b| name the very same existing file, whatever the
@@ -79,8 +81,15 @@ struct FileStamp {
 // call; length -1 on failure.
 FileStamp StampOf(std::FILE* file);
 
-// Writes what |file| buffers, then sets its length. False when either fails.
-bool SetFileLength(std::FILE* file, int64_t length);
+// Writes |bytes| at |offset| of the file |file| has open, in one
+// positioned write of those bytes alone: nothing before or after them is
+// written, the file's length is not set, and the stream's position is not
+// used. False when the write fails or is cut short.
+bool WriteBytesAt(std::FILE* file, int64_t offset, std::string_view bytes);
+
+// Sets the last modification time of the file |file| has open to now, as a
+// write would. False on failure.
+bool MarkModifiedNow(std::FILE* file);
 
 // True when |path| names the very file that |file| has open, whatever the
 // spelling, ".." or link that leads there: the same device and inode on

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -53,15 +54,36 @@ bool FollowLinks(std::string path, std::string* target) {
   return false;
 }
 
+// True when |folder| is one of the process's own descriptor folders:
+// /proc/self/fd (/dev/fd leads there), or that of one of its threads
+// (/proc/thread-self/fd, /proc/<its id>/task/<thread>/fd), each a folder of
+// its own. Known by device and inode, never by the path's spelling.
+bool IsOwnDescriptorFolder(const struct stat& folder) {
+  struct stat own;
+  if (::stat("/proc/self/fd", &own) == 0 && IsSameInode(folder, own)) return true;
+  DIR* threads = ::opendir("/proc/self/task");
+  if (threads == nullptr) return false;
+  bool found = false;
+  while (const struct dirent* thread = ::readdir(threads)) {
+    if (thread->d_name[0] == '.') continue;
+    const std::string fds = std::string("/proc/self/task/") + thread->d_name + "/fd";
+    if (::stat(fds.c_str(), &own) == 0 && IsSameInode(folder, own)) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(threads);
+  return found;
+}
+
 // The number of the process's own open descriptor that |path| leads to
 // through its links (/dev/stdout, /dev/fd/N, /proc/self/fd/N, /proc/<its
-// id>/fd/N), or -1: known by the folder a step of the links reaches being
-// the process's descriptor folder itself, never by the path's spelling.
-// Checked before each link is followed, since what a descriptor's link reads
+// id>/fd/N, /proc/thread-self/fd/N, /proc/<its id>/task/<thread>/fd/N), or
+// -1: known by the folder a step of the links reaches being one of the
+// process's descriptor folders, never by the path's spelling. Checked
+// before each link is followed, since what a descriptor's link reads
 // ("pipe:[...]", a file's path) is not what it has open.
 int OwnDescriptorNamedBy(std::string path) {
-  struct stat own;
-  if (::stat("/proc/self/fd", &own) != 0) return -1;
   constexpr int kMostLinks = 40;  // as many as the kernel follows
   for (int followed = 0; followed <= kMostLinks; ++followed) {
     const std::string_view name = FileNameOf<char>(path, PathStyle::kPosix);
@@ -71,7 +93,7 @@ int OwnDescriptorNamedBy(std::string path) {
                         name.find_first_not_of("0123456789") == name.npos;
     struct stat named;
     if (number && ::stat(folder.empty() ? "." : folder.c_str(), &named) == 0 &&
-        IsSameInode(named, own)) {
+        IsOwnDescriptorFolder(named)) {
       const int descriptor = std::stoi(std::string(name));
       return ::fcntl(descriptor, F_GETFD) != -1 ? descriptor : -1;
     }
@@ -170,17 +192,23 @@ struct FileSave::Body {
   // attributes and access ACL, then its mode, which also sets the ACL's
   // mask. A file that cannot keep the old group, or the old ACL, loses the
   // group's bits and the set-group-id bit, which would otherwise go to the
-  // user's own group or widen the ACL's entries. Then flushes it to disk.
-  // False on failure.
+  // user's own group or widen the ACL's entries; and whoever that group or
+  // ACL shut out now falls among the others, so the others keep only what
+  // the group and every named entry of the ACL also gave. Then flushes it to
+  // disk. False on failure.
   bool SealReplacing(int old_file, const struct stat& old) {
     sealed = true;
     mode_t mode = old.st_mode & 07777;
     bool group_kept, acl_kept;
+    unsigned acl_share;
     if (!written || !GiveOwner(fd, old, &group_kept) ||
-        !CopyExtendedAttributes(old_file, fd, &acl_kept)) {
+        !CopyExtendedAttributes(old_file, fd, &acl_kept, &acl_share)) {
       return false;
     }
-    if (!group_kept || !acl_kept) mode &= ~(S_ISGID | S_IRWXG);
+    if (!group_kept || !acl_kept) {
+      const mode_t shared = (old.st_mode >> 3) & acl_share & 07;  // the group bits: its mask
+      mode &= ~(S_ISGID | S_IRWXG) & (~S_IRWXO | shared);
+    }
     return Flush(mode);
   }
 
@@ -406,9 +434,21 @@ FileStamp StampOf(std::FILE* file) {
   return {info.st_size, int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-bool SetFileLength(std::FILE* file, int64_t length) {
-  return std::fflush(file) == 0 && ::ftruncate(::fileno(file), static_cast<off_t>(length)) == 0;
+bool WriteBytesAt(std::FILE* file, int64_t offset, std::string_view bytes) {
+  const int fd = ::fileno(file);
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return true;
 }
+
+// Both times to now: the one form a user who may write the file, without
+// owning it, may ask for.
+bool MarkModifiedNow(std::FILE* file) { return ::futimens(::fileno(file), nullptr) == 0; }
 
 bool IsSameFile(std::string_view path, std::FILE* file) {
   struct stat named, open;

@@ -373,8 +373,29 @@ FileStamp StampOf(std::FILE* file) {
           joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
 }
 
-bool SetFileLength(std::FILE* file, int64_t length) {
-  return std::fflush(file) == 0 && ::_chsize_s(::_fileno(file), length) == 0;
+// A write at an offset of its own, which a handle opened for synchronous
+// use takes as a positioned write.
+bool WriteBytesAt(std::FILE* file, int64_t offset, std::string_view bytes) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  while (!bytes.empty()) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    DWORD put = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    if (!::WriteFile(handle, bytes.data(), chunk, &put, &at) || put == 0) return false;
+    bytes.remove_prefix(put);
+    offset += put;
+  }
+  return true;
+}
+
+bool MarkModifiedNow(std::FILE* file) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  return handle != INVALID_HANDLE_VALUE && ::SetFileTime(handle, nullptr, nullptr, &now);
 }
 
 bool IsSameFile(std::string_view path, std::FILE* file) {

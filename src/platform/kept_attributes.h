@@ -23,8 +23,12 @@ bool GiveOwner(int to, const struct stat& old, bool* group_kept);
 // or with O_PATH: read through /proc) to |to|, the access ACL
 // ("system.posix_acl_access") among them, as far as its user may read and
 // set them; |to| loses an access ACL that |from| lacks. |acl_kept| is false
-// when the access ACL may not have come whole. False on any other failure.
-bool CopyExtendedAttributes(int from, int to, bool* acl_kept);
+// when the access ACL may not have come whole (a refusal to read or set it,
+// EINVAL from a user namespace that does not map its ids among them).
+// |acl_share| is what the owning group's and every named entry of |from|'s
+// access ACL all give (SharedBySpecificEntries): 7 when it has none, 0 when
+// it cannot be read. False on any other failure.
+bool CopyExtendedAttributes(int from, int to, bool* acl_kept, unsigned* acl_share);
 
 // Gives the new file open as |to| the access ACL that the default ACL of
 // |folder| gives a new file, and sets |mode| to the permission bits that go

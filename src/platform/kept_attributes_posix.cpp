@@ -120,8 +120,9 @@ bool GiveOwner(int to, const struct stat& old, bool* group_kept) {
   return true;
 }
 
-bool CopyExtendedAttributes(int from, int to, bool* acl_kept) {
+bool CopyExtendedAttributes(int from, int to, bool* acl_kept, unsigned* acl_share) {
   *acl_kept = true;
+  *acl_share = 07;
   std::string names;
   if (!ReadSized([from](char* b, std::size_t s) { return List(from, b, s); }, &names)) {
     if (errno == ENOTSUP) return true;  // a file system without them: no ACL either
@@ -129,6 +130,7 @@ bool CopyExtendedAttributes(int from, int to, bool* acl_kept) {
     // They cannot be read (no /proc to read a file opened with O_PATH).
     names.clear();
     *acl_kept = false;
+    *acl_share = 0;
   }
   bool had_acl = false;
   for (std::size_t at = 0; at < names.size();) {
@@ -141,9 +143,11 @@ bool CopyExtendedAttributes(int from, int to, bool* acl_kept) {
       if (errno == ENODATA) continue;  // removed since it was listed
       if (!IsRefusal(errno)) return false;
       *acl_kept = *acl_kept && !acl;
+      if (acl) *acl_share = 0;
       continue;
     }
     had_acl = had_acl || acl;
+    if (acl) *acl_share = SharedBySpecificEntries(value).value_or(0);
     if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
       if (!IsRefusal(errno)) return false;
       *acl_kept = *acl_kept && !acl;

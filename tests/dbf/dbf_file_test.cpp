@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "support/dbf_builder.h"
 
@@ -341,15 +342,56 @@ TEST(DbfFileTest, AWriteBackLeavesAFileChangedSinceItsReadAsItIs) {
   }
 }
 
-// A file size limit below the table's size: the writes that cross it fail.
+// Another program changes the report in a way its stamp does not show: the
+// same length, and its old modification time set back (as `touch -r`,
+// `rsync -t` or `cp -p` leave it, or a write within one tick of a clock of
+// seconds). The write-back writes the terminator's byte alone, so the change
+// stays; the modification time is then now, as after any write-back.
+TEST(DbfFileTest, AWriteBackKeepsAChangeItsStampDoesNotShow) {
+  const struct {
+    const char* what;
+    std::string ending;  // as loaded; the write-back makes it 0D 20
+    std::size_t changed;  // the byte another program changes, from the end
+  } kCases[] = {
+      {"a record's byte, the terminator 0D 00", std::string("\r\0", 2), 2},
+      {"a record's byte, the terminator already 0D 20", "\r ", 2},
+      {"the last byte, the terminator 0A 20", "\n ", 1},
+  };
+  for (const auto& c : kCases) {
+    DbfTable source = PeopleTable();
+    source.header_ending = c.ending;
+    std::string bytes = BuildDbf(source);
+    std::string path;
+    auto table = OpenBytes(bytes, &path);
+    ASSERT_TRUE(table) << c.what;
+    struct stat loaded;
+    ASSERT_EQ(0, ::stat(path.c_str(), &loaded));
+    bytes[bytes.size() - c.changed] ^= 1;
+    WriteFileBytes(path, bytes);
+    const struct timespec set_back[2] = {loaded.st_atim, loaded.st_mtim};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), set_back, 0));
+    EXPECT_TRUE(table->WriteBack()) << c.what;
+    const std::size_t terminator = 32 * (source.fields.size() + 1);
+    bytes.replace(terminator, 2, "\r ");
+    EXPECT_EQ(bytes, ReadFileBytes(path)) << c.what;
+    struct stat after;
+    ASSERT_EQ(0, ::stat(path.c_str(), &after));
+    EXPECT_NE(std::make_pair(loaded.st_mtim.tv_sec, loaded.st_mtim.tv_nsec),
+              std::make_pair(after.st_mtim.tv_sec, after.st_mtim.tv_nsec))
+        << c.what << ": the modification time is set as by a write";
+  }
+}
+
+// A file size limit below the terminator's place: its write fails.
 TEST(DbfFileTest, AWriteBackThatCannotWriteSaysSo) {
   DbfTable source = PeopleTable();
+  source.header_ending = std::string("\r\0", 2);  // the write-back writes 0x20 at 161
   source.records.resize(60, source.records[0]);
   auto table = OpenBytes(BuildDbf(source));
   ASSERT_TRUE(table);
   struct rlimit limit;
   ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &limit));
-  const struct rlimit lowered = {1024, limit.rlim_max};
+  const struct rlimit lowered = {100, limit.rlim_max};
   const sighandler_t old_handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &lowered));
   const bool written = table->WriteBack();

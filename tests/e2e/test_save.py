@@ -7,6 +7,7 @@ import re
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -17,7 +18,8 @@ from pathlib import Path
 
 import machine_can
 from declaration_check import mask_fill_dates, xmllint_problems
-from test_faults import SAVE_CAPTION, FaultTest, limited_runner, shell_runner
+from test_faults import (IN_USER_NAMESPACE, SAVE_CAPTION, USER_ID, FaultTest, limited_runner,
+                         shell_runner)
 from test_memory import large_report, make_report
 from test_run import file_state
 from zelvor_runner import REPOSITORY, LinuxRunner, StraceRunner
@@ -49,6 +51,21 @@ def setfacl(*arguments):
 
 def listing(folder):
     return sorted(entry.name for entry in Path(folder).iterdir())
+
+
+def can_read(path, user, groups=()):
+    """Whether |user|, in |groups| and no other group, reads |path|: a real
+    read, as that user, not a guess from the mode."""
+    group_option = f"--groups={','.join(map(str, groups))}" if groups else "--clear-groups"
+    return subprocess.run(["setpriv", f"--reuid={user}", f"--regid={user}", group_option,
+                           "cat", "--", str(path)], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=30).returncode == 0
+
+
+def named_entries(path):
+    """The named user and group entries of |path|'s ACL, as getfacl shows them."""
+    return [line for line in carried(path)[3].splitlines()
+            if re.match(r"(user|group):[^:]+:", line)]
 
 
 class SaveTest(FaultTest):
@@ -227,15 +244,7 @@ class ReplaceTest(SaveTest):
         # the workspace belongs to the user who runs Zelvor, as a disk does
         # to a user of the group "disk"; a link to it is refused too.
         self.skipUnlessLinux("loop devices are Linux's")
-        image = self.workspace.root / "image"
-        image.write_bytes(os.urandom(64 * 1024))
-        image_before = image.read_bytes()
-        losetup = subprocess.run(["losetup", "--find", "--show", image], stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, text=True)
-        if losetup.returncode:
-            self.skipTest(f"no loop device can be set up here: {losetup.stderr.strip()}")
-        device = losetup.stdout.strip()
-        self.addCleanup(subprocess.run, ["losetup", "--detach", device])
+        device, image, image_before = self.loop_device()
         node = self.folder / "disk"
         os.mknod(node, stat.S_IFBLK | 0o600, os.stat(device).st_rdev)
         (self.folder / "link.xml").symlink_to("disk")
@@ -249,6 +258,35 @@ class ReplaceTest(SaveTest):
                 self.assertEqual(["disk", "link.xml"], listing(self.folder))
                 subprocess.run(["blockdev", "--flushbufs", device], check=True)
                 self.assertTrue(image_before == image.read_bytes(), "the device is written over")
+
+    def loop_device(self):
+        """A loop device over a small image of random bytes, never a real
+        disk: the device, the image and its bytes. Skipped at once where no
+        loop device can be set up."""
+        image = self.workspace.root / "image"
+        image.write_bytes(os.urandom(64 * 1024))
+        losetup = subprocess.run(["losetup", "--find", "--show", image], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, text=True, timeout=30)
+        if losetup.returncode:
+            self.skipTest(f"no loop device can be set up here: {losetup.stderr.strip()}")
+        device = losetup.stdout.strip()
+        self.addCleanup(subprocess.run, ["losetup", "--detach", device], timeout=30)
+        return device, image, image.read_bytes()
+
+    def test_an_own_descriptor_open_to_a_block_device_is_refused(self):
+        # "zelvor r.dbf /dev/stdout > /dev/loopN": the descriptor leads to
+        # a disk, which no save writes, however it is named.
+        self.skipUnlessLinux("loop devices are Linux's")
+        device, image, image_before = self.loop_device()
+        report_before = file_state(self.workspace.report)
+        completed = self.run_in_shell(f'"$@" > {device}', "/dev/stdout")
+        self.assertEqual(1, completed.returncode)
+        self.assertEqual([(SAVE_CAPTION, "Не могу сохранить файл /dev/stdout.\n")],
+                         [(m.caption, m.text) for m in
+                          LinuxRunner._messages(completed.stderr.decode("utf-8"))])
+        self.assertEqual(report_before, file_state(self.workspace.report))
+        subprocess.run(["blockdev", "--flushbufs", device], check=True, timeout=30)
+        self.assertTrue(image_before == image.read_bytes(), "the device is written over")
 
     def test_the_standard_output_named_by_any_of_its_paths_takes_the_declaration(self):
         # The links lead to "pipe:[...]", which is no path: what the path
@@ -298,6 +336,51 @@ class ReplaceTest(SaveTest):
                 self.assertEqual(inode, log.stat().st_ino, "the log is not replaced")
                 self.assertEqual(["link.xml", "log.txt"], listing(self.folder))
                 self.age_report()
+
+    def test_an_own_descriptor_is_written_at_its_offset(self):
+        # "(echo header; zelvor r.dbf /dev/stdout; echo trailer) > log.txt":
+        # the declaration goes after the header, where the descriptor stands,
+        # never over it from the file's start.
+        self.skipUnlessLinux("these paths are Linux's")
+        log = self.folder / "log.txt"
+        for path in ("/dev/stdout", "/proc/self/fd/1"):
+            with self.subTest(path):
+                completed = self.run_in_shell('(echo header; "$@"; echo trailer) > log.txt', path)
+                self.assertEqual((0, b""), (completed.returncode, completed.stderr))
+                held = log.read_bytes()
+                self.assertTrue(held.startswith(b"header\n") and held.endswith(b"\ntrailer\n"),
+                                held[:200])
+                self.assertEqual(SAMPLE_DECLARATION.read_bytes(),
+                                 mask_fill_dates(held[len(b"header\n"):-len(b"trailer\n")]))
+                self.age_report()
+
+    def test_a_threads_descriptor_folder_names_an_own_descriptor(self):
+        # /proc/thread-self/fd/1 and /proc/<pid>/task/<tid>/fd/1 lead to the
+        # descriptor that /proc/self/fd/1 does, each through a folder of its
+        # own: written through it, after the log's lines, whatever the log
+        # holds. A log of XML is not replaced, a log of plain text is no
+        # second report.
+        self.skipUnlessLinux("these paths are Linux's")
+        log = self.folder / "log.txt"
+        for path in ("/proc/thread-self/fd/1", "/proc/$$/task/$$/fd/1"):
+            for old in (b"<log>\n", b"the log so far\n"):
+                with self.subTest(path=path, log=old):
+                    log.write_bytes(old)
+                    inode = log.stat().st_ino
+                    # exec: the shell's $$ is Zelvor's own process and thread.
+                    completed = self.run_in_shell(
+                        f"""(sh -c 'exec "$1" "$2" {path}' sh "$@"; echo trailer) >> log.txt""",
+                        "unused")
+                    self.assertEqual((0, b""), (completed.returncode, completed.stderr))
+                    held = log.read_bytes()
+                    self.assertTrue(held.startswith(old) and held.endswith(b"\ntrailer\n"),
+                                    held[:200])
+                    self.assertEqual(SAMPLE_DECLARATION.read_bytes(),
+                                     mask_fill_dates(held[len(old):-len(b"trailer\n")]))
+                    self.assertEqual(inode, log.stat().st_ino, "the log is not replaced")
+                    self.assertEqual(["log.txt"], listing(self.folder))
+                    self.assertEqual([], self.workspace.declarations())
+                    self.age_report()
 
     def test_an_own_descriptor_that_cannot_take_the_declaration_is_refused(self):
         # The report itself, and a file open only for reading: the save
@@ -474,6 +557,99 @@ class CarriedTest(SaveTest):
                     self.assertEqual(carried(touched), carried(declaration))
 
 
+class NarrowedAccessTest(SaveTest):
+    """A replaced declaration never gives anyone more than the old one gave
+    them: when its group or its ACL cannot be kept, whoever that group or a
+    named entry shut out falls among the others, and the others keep only
+    what the group and every named entry also gave. Each reader tries a real
+    read, as a user who is not root."""
+
+    MEMBER = USER_ID + 1  # a user in GROUP alone
+    GROUP = 2345
+    CONTAINER = 100000  # the root of a rootless container's "0 100000 65536", outside
+
+    def setUp(self):
+        super().setUp()
+        self.skipUnlessLinux("permission bits and ACLs are Linux's")
+        if os.geteuid() != 0 or not (shutil.which("setpriv") and shutil.which("setfacl")):
+            self.skipTest("the users are set up by root with setpriv and setfacl")
+
+    def open_the_way(self):
+        """Every user may pass through the folders to the declaration."""
+        for folder in (self.workspace.root, self.folder):
+            folder.chmod(0o711)
+
+    def test_a_group_the_old_declaration_denied_cannot_read_the_new_one(self):
+        # The user, in no group but their own, cannot give the new file the
+        # old group: its bits go, and its member must not read as "other".
+        runner, binary = self.as_user("umask 077")
+        self.old_declaration()
+        os.chown(self.target, USER_ID, self.GROUP)
+        self.target.chmod(0o604)  # the group nothing, the others read
+        self.open_the_way()
+        self.assertFalse(can_read(self.target, self.MEMBER, [self.GROUP]))
+        self.assertTrue(can_read(self.target, self.MEMBER))  # out of the group, as "other"
+        outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
+        self.assertSaved(outcome)
+        self.assertFalse(can_read(self.target, self.MEMBER, [self.GROUP]),
+                         "the old group's member reads the new declaration")
+        uid, gid, mode, _, _ = carried(self.target)
+        self.assertEqual((USER_ID, USER_ID, oct(0o600)), (uid, gid, mode))
+
+    def test_in_a_user_namespace_what_it_does_not_map_narrows_the_others(self):
+        # A rootless container maps "0 100000 65536": the old group 2345
+        # shows inside as the overflow id 65534 and cannot be kept; an ACL
+        # naming the user 4243 cannot be set inside (EINVAL), and goes.
+        binary = self.workspace.root / "zelvor"
+        shutil.copyfile(self.runner.binary, binary)
+        binary.chmod(0o755)
+        for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
+            os.lchown(path, self.CONTAINER, self.CONTAINER)
+        self.open_the_way()
+        container = "0 100000 65536"
+        runner = LinuxRunner(binary=str(IN_USER_NAMESPACE))
+        cases = [  # (what, the old group, mode and ACL, the new mode, who reads neither)
+            ("a group shown as 65534, denied", self.GROUP, 0o604, None, 0o600,
+             (self.MEMBER, [self.GROUP])),
+            # Linux reads no ACL whose mask is "---": the group reads here.
+            ("a user the ACL denies, not mapped", self.CONTAINER, 0o644, f"u:{USER_ID + 1}:---",
+             0o600, (self.MEMBER, [])),
+            ("a user the ACL lets read, not mapped", self.CONTAINER, 0o640,
+             f"u:{USER_ID + 1}:r--,m::r--", 0o600, None),
+        ]
+        for what, group, mode, acl, new_mode, shut_out in cases:
+            with self.subTest(what):
+                self.target.unlink(missing_ok=True)
+                self.old_declaration()
+                os.chown(self.target, self.CONTAINER, group)
+                self.target.chmod(mode)
+                if acl:
+                    setfacl("-m", acl, self.target)
+                if shut_out:
+                    self.assertFalse(can_read(self.target, *shut_out))
+                outcome = runner.run(self.workspace, [container, container, binary,
+                                                      self.workspace.report, self.target])
+                self.assertSaved(outcome)
+                if shut_out:
+                    self.assertFalse(can_read(self.target, *shut_out),
+                                     "the user shut out reads the new declaration")
+                uid, gid, mode_now, _, _ = carried(self.target)
+                self.assertEqual((self.CONTAINER, self.CONTAINER, oct(new_mode)),
+                                 (uid, gid, mode_now))
+                self.assertEqual([], named_entries(self.target))
+
+    def test_on_the_host_the_overflow_ids_are_ids_like_any_other(self):
+        # No user namespace (its map is the whole identity): 65534 is the
+        # user and group nobody, whom root gives the new file as it gave
+        # the old one, with its mode whole.
+        self.old_declaration()
+        os.chown(self.target, 65534, 65534)
+        self.target.chmod(0o640)
+        outcome = self.run_zelvor(self.target)
+        self.assertSaved(outcome)
+        self.assertEqual((65534, 65534, oct(0o640)), carried(self.target)[:3])
+
+
 class SaveOrderTest(SaveTest):
     """The system calls of a save, watched by strace on the Linux build."""
 
@@ -620,15 +796,42 @@ class NeverOverTheReportTest(SaveTest):
                 self.assertTrue((root / "link.dbf").is_symlink())
 
 
+def with_terminator(report, ending):
+    """|report| with |ending| in place of its header's terminator, whose
+    bytes the write-back normalises (0x0D, then 0x20 in a header of two)."""
+    header_length = struct.unpack_from("<H", report, 8)[0]
+    terminator = 32 * ((header_length - 1) // 32)
+    return report[:terminator] + ending + report[terminator + len(ending):]
+
+
 class WriteBackTest(SaveTest):
     def test_a_write_back_that_fails_exits_1_naming_the_report(self):
-        self.skipUnlessLinux("the file size limit is set for the Linux build")
-        limit = 1024
-        self.assertGreater(self.workspace.report.stat().st_size, limit)
-        runner = limited_runner(self.workspace, "RLIMIT_FSIZE", limit)
+        # The write-back writes only the terminator, at its place: a file
+        # size limit of 0 makes that write fail; strace makes the time's
+        # update fail.
+        self.skipUnlessLinux("the file size limit and strace are the Linux build's")
+        self.workspace.report.write_bytes(with_terminator(self.workspace.report.read_bytes(), b"\0"))
+        runner = limited_runner(self.workspace, "RLIMIT_FSIZE", 0)
         outcome = runner.run(self.workspace, [self.runner.binary, self.workspace.report, "/dev/null"])
         self.assertCannotSave(outcome, self.workspace.report)
+        outcome = self.run_traced(["-e", "trace=utimensat", "-e", "inject=utimensat:error=EIO"],
+                                  "/dev/null")
+        self.assertCannotSave(outcome, self.workspace.report)
 
+
+    def test_the_write_back_normalises_the_terminator_and_sets_the_time(self):
+        # Each build writes the terminator's byte in place, no other byte,
+        # and gives the report the time of its write-back, as a rewrite did.
+        report = self.workspace.report.read_bytes()
+        for ending in (b"\0", b"\n", b"\r"):
+            with self.subTest(ending=ending):
+                self.workspace.report.write_bytes(with_terminator(report, ending))
+                self.age_report()
+                aged = os.stat(self.workspace.report).st_mtime_ns
+                outcome = self.run_zelvor(self.target)
+                self.assertSaved(outcome)
+                self.assertTrue(with_terminator(report, b"\r") == self.workspace.report.read_bytes())
+                self.assertGreater(os.stat(self.workspace.report).st_mtime_ns, aged)
 
     def test_a_report_changed_during_the_run_is_left_as_it_is_now(self):
         # Another program appends to the report, or rewrites a byte of it in
@@ -665,6 +868,94 @@ class WriteBackTest(SaveTest):
                 self.assertEqual((0, []), (outcome.status, outcome.messages))
                 self.assertEqual(declaration, mask_fill_dates(received))
                 self.assertEqual(left, [file_state(report)])
+
+
+class OneSecondClockTest(SaveTest):
+    """The write-back on a file system whose clock counts whole seconds (ext4
+    with 128-byte inodes), where another program's change to the report can
+    keep its length and modification time."""
+
+    def setUp(self):
+        super().setUp()
+        self.skipUnlessLinux("the file system is mounted on Linux")
+        self.report = self.one_second_folder() / "report.dbf"
+
+    def one_second_folder(self):
+        """A folder on an ext4 image of one-second times, mounted on a loop
+        device; skipped at once where the machine refuses either."""
+        if os.geteuid() != 0 or not shutil.which("mkfs.ext4"):
+            self.skipTest("an image is made and mounted by root with mkfs.ext4")
+        image = self.workspace.root / "seconds.img"
+        with open(image, "wb") as sized:
+            sized.truncate(32 * 2**20)
+        mount_point = self.workspace.root / "seconds"
+        mount_point.mkdir()
+        try:
+            for command in (["mkfs.ext4", "-q", "-F", "-I", "128", image],
+                            ["mount", "-o", "loop", image, mount_point]):
+                done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      text=True, timeout=60)
+                if done.returncode:
+                    self.skipTest(f"{command[0]} is refused here: {done.stdout.strip()}")
+        except subprocess.TimeoutExpired:
+            self.skipTest(f"{command[0]} does not answer here")
+        self.addCleanup(subprocess.run, ["umount", mount_point], timeout=60)
+        return mount_point
+
+    def change_and_write_back(self, report_bytes, change):
+        """Writes |report_bytes| as the report and converts it into a pipe;
+        while the run waits in its save, past the report's reading and before
+        its write-back, |change| is called. The declaration (2 MB) fills the
+        pipe, so the run waits until the reader, after the change, reads.
+        The report's stamp at the change's end, against the one before."""
+        self.report.write_bytes(report_bytes)
+        before = os.stat(self.report).st_mtime_ns
+        stamps = []
+        outcome, received = self.run_into_pipe(
+            self.folder / f"pipe{time.monotonic_ns()}.xml",
+            meanwhile=lambda: (change(), stamps.append(os.stat(self.report).st_mtime_ns)))
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertGreater(len(received), 2**20, "more than a pipe holds")
+        return before, stamps[0]
+
+    def run_zelvor(self, *arguments, runner=None):
+        return (runner or self.runner).run(self.workspace, [self.report, *arguments])
+
+    def test_a_change_the_reports_stamp_cannot_show_survives_the_write_back(self):
+        # A byte of the last record rewritten in place: in the very second
+        # the report was written, or with its old time set back as touch -r
+        # does. The write-back may normalise the terminator, and nothing
+        # else: the byte stays.
+        report = make_report(5000)
+        changed_at = len(report) - 2
+        cases = [  # (what, the terminator, whether the old time is set back)
+            ("in the same second", None, False),
+            ("the old time set back, a terminator to normalise", b"\0", True),
+        ]
+        for what, ending, set_back in cases:
+            with self.subTest(what):
+                loaded = with_terminator(report, ending) if ending else report
+
+                def change():
+                    old = os.stat(self.report)
+                    with open(self.report, "r+b") as other:
+                        other.seek(changed_at)
+                        other.write(b"7" if loaded[changed_at:changed_at + 1] != b"7" else b"8")
+                    if set_back:
+                        os.utime(self.report, ns=(old.st_atime_ns, old.st_mtime_ns))
+
+                for attempt in range(10):
+                    if not set_back:  # a second's start: the run has the rest of it
+                        time.sleep(1 - time.time() % 1 + 0.01)
+                    before, changed = self.change_and_write_back(loaded, change)
+                    if before == changed:
+                        break
+                self.assertEqual(before, changed, "the change kept no stamp in ten tries")
+                held = self.report.read_bytes()
+                expected = bytearray(with_terminator(loaded, b"\r"))
+                expected[changed_at] = (b"7" if loaded[changed_at:changed_at + 1] != b"7"
+                                        else b"8")[0]
+                self.assertTrue(held == bytes(expected), "the change is undone")
 
 
 class KilledRunTest(SaveTest):

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace zelvor {
@@ -90,6 +91,34 @@ TEST(AclInheritanceTest, BytesThatAreNoAclGiveNothing) {
   };
   for (const auto& c : kCases) {
     EXPECT_FALSE(AclForNewFile(c.bytes, 0666).has_value()) << c.what;
+  }
+}
+
+// What a replaced file's others may keep when its ACL cannot come with it:
+// no more than the owning group and every named entry gave, each of whom
+// would otherwise fall among the others.
+TEST(AclInheritanceTest, TheSpecificEntriesShareWhatEachOfThemGives) {
+  const Entry owner{kUserObj, 6, kNoId}, other{kOther, 4, kNoId}, mask{kMask, 7, kNoId};
+  const struct {
+    const char* what;
+    std::string acl;
+    std::optional<unsigned> shared;
+  } kCases[] = {
+      {"the owner, group and others alone: the group's", Acl({owner, {kGroupObj, 5, kNoId}, other}),
+       5},
+      {"a named user denied", Acl({owner, {kUser, 0, 1234}, {kGroupObj, 4, kNoId}, mask, other}), 0},
+      {"a named group of fewer rights than the group",
+       Acl({owner, {kGroupObj, 6, kNoId}, {kGroup, 4, 2345}, mask, other}), 4},
+      {"a named user and group reading, a group writing",
+       Acl({owner, {kUser, 5, 1}, {kGroupObj, 6, kNoId}, {kGroup, 7, 2}, mask, other}), 4},
+      {"no owning group entry", Acl({owner, {kUser, 6, 1}, mask, other}), std::nullopt},
+      {"an unknown tag", Acl({owner, {kGroupObj, 6, kNoId}, {0x40, 6, kNoId}, other}),
+       std::nullopt},
+      {"an entry cut short", Acl({owner, {kGroupObj, 6, kNoId}, other}).substr(0, 27),
+       std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.shared, SharedBySpecificEntries(c.acl)) << c.what;
   }
 }
 
