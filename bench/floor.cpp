@@ -5,8 +5,9 @@
 //
 // Reads REPORT whole, fills a buffer of DECLARATION_BYTES bytes, writes it in
 // one call to a new file beside OUTPUT, flushes that file to disk, renames it
-// to OUTPUT and flushes the folder, then writes the report back in place as
-// Zelvor does. Large buffers are backed by huge pages where the system offers
+// to OUTPUT and flushes the folder, then writes the report back as Zelvor
+// does: one positioned write of the header's terminator and a new
+// modification time. Large buffers are backed by huge pages where the system offers
 // them, as Zelvor's are. Prints the seconds spent flushing (the file and its
 // folder). Exit status 1, with a line on stderr, when a call fails.
 #include <fcntl.h>
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
   flush += Seconds() - folder_start;
   close(folder_fd);
 
-  if (pwrite(report_fd, image, report_bytes, 0) != static_cast<ssize_t>(report_bytes) ||
-      ftruncate(report_fd, info.st_size) != 0 || close(report_fd) != 0) {
+  if (pwrite(report_fd, image, 1, 0) != 1 || futimens(report_fd, nullptr) != 0 ||
+      close(report_fd) != 0) {
     Fail("write back", report);
   }
   std::printf("%.6f\n", flush);
