@@ -8,11 +8,11 @@
 namespace zelvor {
 
 enum class CommandRequest {
-  kUsage,    // no report: the usage box
-  kHelp,     // "--help", "-h" or "/?": the usage text
-  kVersion,  // "--version": "Zelvor <version>"
+  kUsage,          // no report: the usage box
+  kHelp,           // "--help", "-h" or "/?": the help (Linux) or the usage box
+  kVersion,        // "--version": "Zelvor <version>"
   kUnknownOption,  // an option Zelvor does not know (Linux only)
-  kConvert,  // argument 1 is a report
+  kConvert,        // argument 1 is a report
 };
 
 // The request of |arguments| (argument 0 the program). Only argument 1 may

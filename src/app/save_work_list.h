@@ -28,8 +28,9 @@ FileSave BeginDeclarationSave(const std::optional<std::string>& declaration_path
 // replaced. On failure shows ShowCannotSaveMessage for the path, with
 // |report_line| below it (ReportLine), leaves the file at the path as it
 // was, and returns false.
-bool SaveWorkList(const WorkList& work_list, const std::optional<std::string>& declaration_path,
-                  const TDbf_File& report, FileSave* save, std::string_view report_line);
+bool SaveWorkList(const WorkList& work_list,
+                  const std::optional<std::string>& declaration_path, const TDbf_File& report,
+                  FileSave* save, std::string_view report_line);
 
 // Shows "Не могу сохранить файл <path>." captioned "Ошибка", with the error
 // icon, and |report_line| below it: the message of a file that could not be

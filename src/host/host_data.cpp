@@ -57,7 +57,8 @@ bool ReadHostData(WorkList& work_list, HostSettings* host) {
     text.append(kSettingsPath).append(" не найден.");
     // Where drive C is a folder Zelvor chose (a Wine prefix, maybe the wrong
     // one), the user is told which, and how to choose another.
-    if (const std::string where = WhereDriveCIs(); !where.empty()) text.append("\r\n" + where);
+    const std::string where = WhereDriveCIs();
+    if (!where.empty()) text.append("\r\n").append(where);
     return Fail(text);
   }
   if (!LoadTextFile(kSettingsPath, work_list)) return Fail("Не могу загрузить настройки.");
