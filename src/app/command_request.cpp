@@ -1,5 +1,6 @@
 #include "app/command_request.h"
 
+#include "platform/console.h"
 #include "platform/files.h"
 
 namespace zelvor {
@@ -9,8 +10,11 @@ CommandRequest RequestOf(const std::vector<std::string>& arguments) {
   const std::string& first = arguments[1];
   const bool help = first == "--help" || first == "-h" || first == "/?";
   const bool version = first == "--version";
-  if ((help || version) && !IsExistingFile(first)) {
-    return help ? CommandRequest::kHelp : CommandRequest::kVersion;
+  const bool option = first.size() > 1 && first[0] == '-';
+  if ((help || version || option) && !IsExistingFile(first)) {
+    if (help) return CommandRequest::kHelp;
+    if (version) return CommandRequest::kVersion;
+    if (WhereAnswersGo() == AnswerPlace::kStandardOutput) return CommandRequest::kUnknownOption;
   }
   return CommandRequest::kConvert;
 }

@@ -1,11 +1,14 @@
 #include "app/conversion_plan.h"
 
+#include "dbf/dbf_header.h"
 #include "platform/files.h"
 
 namespace zelvor {
 namespace {
 
 bool IsXmlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The code unit width and the byte of a UTF-16 unit that carries an ASCII
 // character, after the byte-order mark that |start| begins with (removed).
@@ -27,13 +30,14 @@ Encoding TakeByteOrderMark(std::string_view* start) {
 }
 
 // True when argument 2 names a file that is no declaration's place: a
-// regular file, not empty, that begins like no XML file, or whose bytes
-// cannot be read to tell (taken for a report, which is then never replaced).
+// regular file that StartsAReport, or whose bytes cannot be read to tell
+// (taken for a report, which is then never replaced).
 bool NamesAReport(const std::string& path) {
   std::string start;
-  switch (ReadStartOfRegularFile(path, kLookedAtBytes, &start)) {
+  int64_t length = 0;
+  switch (ReadStartOfRegularFile(path, kLookedAtBytes, &start, &length)) {
     case FileStart::kRead:
-      return !start.empty() && HoldsNoXml(start);
+      return StartsAReport(start, length);
     case FileStart::kUnreadable:
       return true;
     case FileStart::kNone:
@@ -53,14 +57,31 @@ bool HoldsNoXml(std::string_view start) {
     const char byte = start[i + encoding.ascii_byte];
     if (!IsXmlSpace(byte)) return byte != '<';
   }
+  return false;  // white space only: XML may follow it
+}
+
+bool StartsAReport(std::string_view start, int64_t file_length) {
+  if (start.empty()) return false;
+  DbfLayout layout;
+  return DecodeDbfLayoutOfFile(start, file_length, &layout) || HoldsNoXml(start);
+}
+
+bool IsNamedAsReport(std::string_view path) {
+  constexpr std::string_view kEnding = ".dbf";
+  if (path.size() < kEnding.size()) return false;
+  const std::string_view ending = path.substr(path.size() - kEnding.size());
+  for (std::size_t i = 0; i < kEnding.size(); ++i) {
+    if (LowerAscii(ending[i]) != kEnding[i]) return false;
+  }
   return true;
 }
 
 ConversionPlan PlanConversions(const std::vector<std::string>& arguments) {
   if (arguments.size() < 3) return {{arguments[1]}, std::nullopt};
-  if (!NamesAReport(arguments[2]) || NamesOwnDescriptor(arguments[2]) ||
-      NameTheSameFile(arguments[1], arguments[2])) {
-    return {{arguments[1]}, arguments[2]};
+  const std::string& second = arguments[2];
+  const bool report = IsNamedAsReport(second) || NamesAReport(second);
+  if (!report || NamesOwnDescriptor(second) || NameTheSameFile(arguments[1], second)) {
+    return {{arguments[1]}, second};
   }
   return {{arguments.begin() + 1, arguments.end()}, std::nullopt};
 }

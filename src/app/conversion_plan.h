@@ -3,18 +3,23 @@
 // "zelvor a.dbf" and "zelvor a.dbf out.xml" convert one report. Several
 // reports dropped on the program together arrive as "zelvor a.dbf b.dbf":
 // argument 2 then names a file that holds no declaration, and replacing it
-// would destroy a report. So argument 2 is the declaration's path only when
-// it could hold one: a path that names nothing, an empty file, a file that
-// begins like XML, or no regular file at all (a device, a pipe, a folder,
-// which the save takes or refuses), one of the process's own descriptors
-// (/dev/stdout, written through whatever it leads to), or the report itself
-// (which the save refuses). Otherwise every argument is a report, and each
-// declaration takes a default name in the import folder: a file whose bytes
-// cannot be read to tell what it holds is a report too, never replaced.
+// would destroy a report. So argument 2 is a report when it is named like
+// one (its name ends in ".dbf", in any letter case: missing or empty, it is
+// still a report), or when it names a regular file that StartsAReport, or
+// whose bytes cannot be read to tell what it holds. Otherwise it is the
+// declaration's path: a path that names nothing, an empty file, a file that
+// begins like XML or with white space only, or no regular file at all (a
+// device, a pipe, a folder, which the save takes or refuses). Whatever its
+// name and bytes, it stays the declaration's path when it is one of the
+// process's own descriptors (/dev/stdout, written through whatever it leads
+// to) or the report itself (which the save refuses). When argument 2 is a
+// report, every argument is one, and each declaration takes a default name
+// in the import folder.
 #ifndef ZELVOR_APP_CONVERSION_PLAN_H_
 #define ZELVOR_APP_CONVERSION_PLAN_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +43,20 @@ inline constexpr std::size_t kLookedAtBytes = 4096;
 
 // True when |start|, the first bytes of a non-empty file, cannot begin an
 // XML file: after a UTF-8 or UTF-16 byte-order mark and white space (blank,
-// tab, CR, LF) comes something other than "<" (or nothing at all).
+// tab, CR, LF) comes something other than "<". A start of white space only
+// may begin one, however long the white space runs on.
 bool HoldsNoXml(std::string_view start);
+
+// True when a regular file of |file_length| bytes whose first bytes are
+// |start| (up to kLookedAtBytes of them) is a report, never a declaration's
+// place: a well-formed table by the header rules a report is opened with
+// (DecodeDbfLayoutOfFile), whatever its first byte, or a file that HoldsNoXml.
+// An empty file is no report.
+bool StartsAReport(std::string_view start, int64_t file_length);
+
+// True when |path| ends in ".dbf", in any letter case: a report's name,
+// never a declaration's.
+bool IsNamedAsReport(std::string_view path);
 
 }  // namespace zelvor
 

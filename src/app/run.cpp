@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/command_request.h"
 #include "app/conversion_plan.h"
 #include "app/memory_guard.h"
+#include "app/report_line.h"
 #include "app/save_work_list.h"
 #include "app/usage_message.h"
 #include "dbf/dbf_file.h"
@@ -22,22 +25,24 @@ namespace {
 
 constexpr int kFailed = 1;
 
-// Shows a report's fatal error, which ends that report's conversion.
-void ShowFatalError(std::string_view message) {
-  ShowMessageBox("Fatal error", message, MessageIcon::kError);
+// Shows a report's fatal error, which ends that report's conversion, with
+// |report_line| below it.
+void ShowFatalError(std::string_view message, std::string_view report_line) {
+  ShowMessageBox("Fatal error", std::string(message) + std::string(report_line),
+                 MessageIcon::kError);
 }
 
 // The report at |path| opened, or none with its message shown.
-std::unique_ptr<TDbf_File> OpenReport(const std::string& path) {
+std::unique_ptr<TDbf_File> OpenReport(const std::string& path, std::string_view report_line) {
   std::unique_ptr<TDbf_File> report;
   switch (TDbf_File::Open(path, &report)) {
     case TableOpen::kOpened:
       break;
     case TableOpen::kCannotOpen:
-      ShowFatalError("Can't open DBF file!");
+      ShowFatalError("Can't open DBF file!", report_line);
       break;
     case TableOpen::kDamaged:
-      ShowFatalError("Invalid DBF file!");
+      ShowFatalError("Invalid DBF file!", report_line);
       break;
   }
   return report;
@@ -46,10 +51,12 @@ std::unique_ptr<TDbf_File> OpenReport(const std::string& path) {
 // Converts the report at |report_path| into its declaration, saved at
 // |declaration_path| or under a default name; the exit status. The
 // declaration is saved first; the report is written back only once it is,
-// and otherwise closed as it was at opening.
+// and otherwise closed as it was at opening. A message that ends the
+// conversion gets |report_line| below it; the write-back's names the report
+// anyway.
 int Convert(const std::string& report_path, const std::optional<std::string>& declaration_path,
-            const HostSettings& host) {
-  const std::unique_ptr<TDbf_File> report = OpenReport(report_path);
+            const HostSettings& host, std::string_view report_line) {
+  const std::unique_ptr<TDbf_File> report = OpenReport(report_path, report_line);
   if (!report) return kFailed;
   // How the declaration is saved is decided here, once, by what its path
   // names now. Into a file, the lines go to its temporary file while they are
@@ -64,7 +71,7 @@ int Convert(const std::string& report_path, const std::optional<std::string>& de
   AppendTotals(work_list, *report);
   AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
 
-  if (!SaveWorkList(work_list, declaration_path, *report, &save)) return kFailed;
+  if (!SaveWorkList(work_list, declaration_path, *report, &save, report_line)) return kFailed;
   if (!report->WriteBack()) {
     ShowCannotSaveMessage(report_path);
     return kFailed;
@@ -81,20 +88,23 @@ int ReadHost(HostSettings* host) {
 }  // namespace
 
 int Run(const std::vector<std::string>& arguments) {
+  // A closed pipe or the file-size limit fails a write, which each answer,
+  // the save and the write-back report, instead of ending the run without a
+  // word.
+  IgnoreSignalsOfFailedWrites();
   switch (RequestOf(arguments)) {
     case CommandRequest::kUsage:
-      ShowUsageMessage();
-      return 0;
+      return ShowUsageMessage() ? 0 : kFailed;
     case CommandRequest::kHelp:
       return AnswerHelp();
     case CommandRequest::kVersion:
       return AnswerVersion();
+    case CommandRequest::kUnknownOption:
+      RefuseUnknownOption(arguments[1]);
+      return kFailed;
     case CommandRequest::kConvert:
       break;
   }
-  // A closed pipe or the file-size limit fails a write, which the save and
-  // the write-back report, instead of ending the run without a word.
-  IgnoreSignalsOfFailedWrites();
   HoldClosedStandardStreams();
   const ConversionPlan plan = PlanConversions(arguments);
   // A conversion that runs out of memory unwinds before its save and its
@@ -103,7 +113,9 @@ int Run(const std::vector<std::string>& arguments) {
   if (RunWithMemoryGuard([&] { return ReadHost(&host); }) != 0) return kFailed;
   int status = 0;
   for (const std::string& report : plan.reports) {
-    if (RunWithMemoryGuard([&] { return Convert(report, plan.declaration_path, host); }) != 0) {
+    const std::string line = ReportLine(plan, report);
+    if (RunWithMemoryGuard([&] { return Convert(report, plan.declaration_path, host, line); },
+                           line) != 0) {
       status = kFailed;
     }
   }

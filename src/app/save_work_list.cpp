@@ -42,7 +42,7 @@ FileSave BeginDeclarationSave(const std::optional<std::string>& declaration_path
 }
 
 bool SaveWorkList(const WorkList& work_list, const std::optional<std::string>& declaration_path,
-                  const TDbf_File& report, FileSave* save) {
+                  const TDbf_File& report, FileSave* save, std::string_view report_line) {
   std::string path;
   if (!declaration_path) {
     save->Write(work_list.SavedText());
@@ -56,13 +56,13 @@ bool SaveWorkList(const WorkList& work_list, const std::optional<std::string>& d
       if (save->Finish() == SaveResult::kSaved) return true;
     }
   }
-  ShowCannotSaveMessage(path);
+  ShowCannotSaveMessage(path, report_line);
   return false;
 }
 
-void ShowCannotSaveMessage(std::string_view path) {
-  ShowMessageBox("Ошибка", "Не могу сохранить файл " + std::string(path) + ".",
-                 MessageIcon::kError);
+void ShowCannotSaveMessage(std::string_view path, std::string_view report_line) {
+  const std::string text = "Не могу сохранить файл " + std::string(path) + ".";
+  ShowMessageBox("Ошибка", text + std::string(report_line), MessageIcon::kError);
 }
 
 }  // namespace zelvor

@@ -25,14 +25,17 @@ FileSave BeginDeclarationSave(const std::optional<std::string>& declaration_path
 // replaced whole; never the file of |report| (a failure). Without it: under the
 // default name of the clock's second (OutputPath), or of the first second
 // after it whose name nothing has yet, so that no declaration is ever
-// replaced. On failure shows ShowCannotSaveMessage for the path, leaves the
-// file at the path as it was, and returns false.
-bool SaveWorkList(const WorkList& work_list, const std::optional<std::string>& declaration_path,
-                  const TDbf_File& report, FileSave* save);
+// replaced. On failure shows ShowCannotSaveMessage for the path, with
+// |report_line| below it (ReportLine), leaves the file at the path as it
+// was, and returns false.
+bool SaveWorkList(const WorkList& work_list,
+                  const std::optional<std::string>& declaration_path, const TDbf_File& report,
+                  FileSave* save, std::string_view report_line);
 
 // Shows "Не могу сохранить файл <path>." captioned "Ошибка", with the error
-// icon: the message of a file that could not be saved.
-void ShowCannotSaveMessage(std::string_view path);
+// icon, and |report_line| below it: the message of a file that could not be
+// saved.
+void ShowCannotSaveMessage(std::string_view path, std::string_view report_line = {});
 
 }  // namespace zelvor
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/linux_help.h"
 #include "platform/console.h"
 #include "platform/message_box.h"
 
@@ -23,24 +24,31 @@ std::string UsageText(std::string_view line_end) {
   return text;
 }
 
-// Writes |text| to standard output; the exit status (1 when it failed).
-int Answer(const std::string& text) {
-  if (WhereAnswersGo() == AnswerPlace::kUsageBox) {
-    ShowUsageMessage();
-    return 0;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written ? 0 : 1;
+// Writes |text| to |stream|; true when all of it got there.
+bool WriteAll(std::string_view text, std::FILE* stream) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written;
+}
+
+// Writes |text| to standard output, or shows the usage box where answers
+// go there; the exit status (1 when it failed).
+int Answer(std::string_view text) {
+  if (WhereAnswersGo() == AnswerPlace::kUsageBox) return ShowUsageMessage() ? 0 : 1;
+  return WriteAll(text, stdout) ? 0 : 1;
 }
 
 }  // namespace
 
-void ShowUsageMessage() {
-  ShowMessageBox(kVersionCaption, UsageText("\r\n"), MessageIcon::kInformation);
+bool ShowUsageMessage() {
+  return ShowMessageBox(kVersionCaption, UsageText("\r\n"), MessageIcon::kInformation);
 }
 
-int AnswerHelp() { return Answer(UsageText("\n")); }
+int AnswerHelp() { return Answer(kLinuxHelp); }
 
 int AnswerVersion() { return Answer(std::string(kVersionCaption) + "\n"); }
+
+void RefuseUnknownOption(std::string_view option) {
+  WriteAll(UnknownOptionMessage(option), stderr);
+}
 
 }  // namespace zelvor

@@ -12,14 +12,19 @@ namespace zelvor {
 inline constexpr std::string_view kVersionCaption = "Zelvor " ZELVOR_VERSION;
 
 // Shows the usage box, captioned kVersionCaption, with the information icon.
-void ShowUsageMessage();
+// False when it could not be shown (Linux: standard error could not take it).
+bool ShowUsageMessage();
 
-// Answers "--help" with the usage text, or "--version" with
-// kVersionCaption, where answers go (WhereAnswersGo): on standard output, a
-// line each, or else in the usage box. Returns the exit status: 0, or 1
-// when standard output could not take the answer.
+// Answers "--help" with the help text (kLinuxHelp), or "--version" with
+// kVersionCaption and a line end, where answers go (WhereAnswersGo): on
+// standard output, or else in the usage box. Returns the exit status: 0, or
+// 1 when the answer could not be given (standard output could not take it).
 int AnswerHelp();
 int AnswerVersion();
+
+// Refuses argument 1 |option|, an option Zelvor does not know, with
+// UnknownOptionMessage on standard error (Linux only).
+void RefuseUnknownOption(std::string_view option);
 
 }  // namespace zelvor
 

@@ -16,18 +16,22 @@ constexpr int kLengthHighOffset = 17;  // the decimals, unless a long character 
 }  // namespace
 
 bool DecodeDbfLayout(std::string_view image, DbfLayout* layout) {
-  const auto size = static_cast<int64_t>(image.size());
-  if (size < kDbfHeaderSize || size > kDbfMaxFileSize) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(image.data());
+  return DecodeDbfLayoutOfFile(image, static_cast<int64_t>(image.size()), layout);
+}
+
+bool DecodeDbfLayoutOfFile(std::string_view start, int64_t file_length, DbfLayout* layout) {
+  if (file_length < kDbfHeaderSize || file_length > kDbfMaxFileSize) return false;
+  if (start.size() < std::size_t{kDbfHeaderSize}) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(start.data());
   DbfLayout decoded;
   decoded.record_count = ReadI32(p + 4);
   decoded.header_length = ReadI16(p + 8);
   decoded.record_length = ReadI16(p + 10);
-  if (decoded.header_length < kDbfHeaderSize || decoded.header_length > size) return false;
+  if (decoded.header_length < kDbfHeaderSize || decoded.header_length > file_length) return false;
   if (decoded.record_length < 1 || decoded.record_count < 0) return false;
   const int64_t records_end =
       decoded.header_length + int64_t{decoded.record_count} * decoded.record_length;
-  if (records_end > size) return false;
+  if (records_end > file_length) return false;
   decoded.field_count = (decoded.header_length - kDbfHeaderSize) / kDbfDescriptorSize;
   *layout = decoded;
   return true;

@@ -60,6 +60,12 @@ struct DbfLayout {
 // the end of the image. |layout| is untouched on failure.
 bool DecodeDbfLayout(std::string_view image, DbfLayout* layout);
 
+// The same check and decoding, from what a file's first bytes and its length
+// tell: |start| holds at least the file's first 32 bytes (fewer: damaged), and
+// |file_length| is the whole file's length in bytes. True exactly when
+// DecodeDbfLayout takes the file's image; |layout| is untouched on failure.
+bool DecodeDbfLayoutOfFile(std::string_view start, int64_t file_length, DbfLayout* layout);
+
 // The length of each of the |layout.field_count| fields of |image|, whose
 // layout DecodeDbfLayout gave. A length is byte 16 of the descriptor; a
 // character field whose byte 17 is not 0 is byte 16 + 256 * byte 17 long

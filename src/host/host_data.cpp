@@ -1,8 +1,11 @@
 #include "host/host_data.h"
 
+#include <string>
+
 #include "host/host_settings.h"
 #include "host/tag_value.h"
 #include "host/text_file.h"
+#include "platform/drive_c_path.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "text/trim.h"
@@ -51,7 +54,12 @@ TaxOfficeLookup FindTaxOfficeName(WorkList& work_list, std::string_view c_sti,
 bool ReadHostData(WorkList& work_list, HostSettings* host) {
   if (!IsExistingFile(kSettingsPath)) {
     std::string text = "Файл конфигурации ";
-    return Fail(text.append(kSettingsPath).append(" не найден."));
+    text.append(kSettingsPath).append(" не найден.");
+    // Where drive C is a folder Zelvor chose (a Wine prefix, maybe the wrong
+    // one), the user is told which, and how to choose another.
+    const std::string where = WhereDriveCIs();
+    if (!where.empty()) text.append("\r\n").append(where);
+    return Fail(text);
   }
   if (!LoadTextFile(kSettingsPath, work_list)) return Fail("Не могу загрузить настройки.");
   const struct { const char* key; std::string* value; } kSettings[] = {

@@ -54,6 +54,19 @@ std::string EntryName(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
+std::string WhereDriveCIs() {
+  std::string folder = DriveCFolder();
+  // Wine's link reads "../drive_c" or another folder's path: what it leads
+  // to says more than the link's own name.
+  if (folder.ends_with("/dosdevices/c:")) {
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+      folder = real;
+      std::free(real);
+    }
+  }
+  return "Drive C is " + folder + "; set ZELVOR_DRIVE_C (or WINEPREFIX) to choose another.";
+}
+
 std::string LocalPathFor(std::string_view path) {
   if (path.size() < 3 || (path[0] != 'C' && path[0] != 'c') || path[1] != ':' || path[2] != '\\') {
     return std::string(path);

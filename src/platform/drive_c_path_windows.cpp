@@ -5,4 +5,6 @@ namespace zelvor {
 // Drive C is drive C: the path is used as it is.
 std::string LocalPathFor(std::string_view path) { return std::string(path); }
 
+std::string WhereDriveCIs() { return {}; }
+
 }  // namespace zelvor

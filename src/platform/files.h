@@ -27,17 +27,23 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes);
 // What ReadStartOfRegularFile found at a path (a link counts as its target).
 enum class FileStart {
   kRead,        // a regular file, its first bytes read
-  kUnreadable,  // a regular file holding bytes that cannot be read: no
-                // permission to read it, an I/O error
+  kUnreadable,  // a regular file holding bytes that cannot be read (no
+                // permission to read it, an I/O error), or what cannot be
+                // told (Linux: the path can be neither opened nor stat'ed)
   kNone,        // nothing, a folder, a device or pipe, an empty file that
                 // cannot be opened
 };
 
 // Reads up to |count| bytes from the start of the file at |path| into
-// |bytes| (fewer when the file is shorter) when it names an existing regular
-// file that can be read; |bytes| is untouched for anything else. Named pipes
-// are never waited for.
-FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes);
+// |bytes| (fewer when the file is shorter), and its length in bytes, taken
+// with a 64-bit call when it was opened, into |length|, when it names an
+// existing regular file that can be read; both are untouched for anything
+// else. Named pipes are never waited for. On Linux a path that can be
+// neither opened nor asked what it names for any reason but naming nothing
+// (ENOENT, ENOTDIR) is kUnreadable, never kNone: an I/O error, a folder on
+// the way that may not be searched.
+FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes,
+                                 int64_t* length);
 
 // True when |path| leads, through its links, to one of the process's own
 // open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N,

@@ -382,7 +382,8 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   return true;
 }
 
-FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes) {
+FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes,
+                                 int64_t* length) {
   const std::string local = LocalPathFor(path);
   struct stat info;
   // Non-blocking, so that a named pipe with no writer is not waited for.
@@ -391,11 +392,9 @@ FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::
     if (::stat(local.c_str(), &info) == 0) {
       return S_ISREG(info.st_mode) && info.st_size > 0 ? FileStart::kUnreadable : FileStart::kNone;
     }
-    // Nothing there, or nothing a later call could reach either; any other
-    // failure (an I/O error) cannot tell what is there.
-    const bool reaches_nothing = errno == ENOENT || errno == ENOTDIR || errno == EACCES ||
-                                 errno == ELOOP || errno == ENAMETOOLONG;
-    return reaches_nothing ? FileStart::kNone : FileStart::kUnreadable;
+    // Nothing there; any other failure (an I/O error, a folder on the way
+    // that may not be searched) cannot tell what is there.
+    return errno == ENOENT || errno == ENOTDIR ? FileStart::kNone : FileStart::kUnreadable;
   }
   std::string start(count, '\0');
   ssize_t got = -1;
@@ -411,6 +410,7 @@ FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::
   if (got < 0) return FileStart::kUnreadable;
   start.resize(static_cast<std::size_t>(got));
   *bytes = std::move(start);
+  *length = info.st_size;
   return FileStart::kRead;
 }
 

@@ -312,7 +312,8 @@ bool ReadFileUnshared(std::string_view path, std::string* bytes) {
   return true;
 }
 
-FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes) {
+FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes,
+                                 int64_t* length) {
   const std::wstring file_path = WindowsFilePath(path);
   if (NamesAPipe(file_path)) return FileStart::kNone;
   const HANDLE file = ::CreateFileW(file_path.c_str(), GENERIC_READ,
@@ -336,11 +337,14 @@ FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::
   }
   std::string start(count, '\0');
   DWORD got = 0;
+  LARGE_INTEGER size;
+  const bool sized = ::GetFileSizeEx(file, &size);
   const bool read = ::ReadFile(file, start.data(), static_cast<DWORD>(count), &got, nullptr);
   ::CloseHandle(file);
-  if (!read) return FileStart::kUnreadable;
+  if (!read || !sized) return FileStart::kUnreadable;
   start.resize(got);
   *bytes = std::move(start);
+  *length = size.QuadPart;
   return FileStart::kRead;
 }
 

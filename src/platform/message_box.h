@@ -15,8 +15,10 @@ enum class MessageIcon { kInformation, kError };
 // |caption| and |text| are UTF-8 (a path in them as the program was given
 // it); CR LF in |text| ends a line. Windows shows their UTF-16 form; on
 // Linux they are written as they are, with LF for CR LF and each byte that
-// is no part of well-formed UTF-8 as '?'.
-void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon);
+// is no part of well-formed UTF-8 as '?'. Returns false when standard error
+// could not take the message (a pipe whose reader has gone, a full disk);
+// a box on Windows counts as shown.
+bool ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon);
 
 }  // namespace zelvor
 

@@ -7,7 +7,7 @@
 
 namespace zelvor {
 
-void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon) {
+bool ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon) {
   std::string shown = std::string(caption) + "\n";
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
@@ -15,8 +15,8 @@ void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon
   }
   shown = DisplayableUtf8(shown);
   if (shown.empty() || shown.back() != '\n') shown += '\n';
-  std::fwrite(shown.data(), 1, shown.size(), stderr);
-  std::fflush(stderr);
+  const bool written = std::fwrite(shown.data(), 1, shown.size(), stderr) == shown.size();
+  return std::fflush(stderr) == 0 && written;
 }
 
 }  // namespace zelvor

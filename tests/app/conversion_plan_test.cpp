@@ -11,6 +11,7 @@ namespace zelvor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BuildDbf;
 using testing::MakeTempFolder;
 using testing::WriteFileBytes;
 
@@ -30,14 +31,45 @@ TEST(ConversionPlanTest, TellsTheStartOfAnXmlFileFromAnyOther) {
       {"a dBase III table", "\x03\x7A\x0C\x10", true},
       {"a dBase table with a memo", "\x83\x7A", true},
       {"text", "hello <b>", true},
-      {"white space only", "  \r\n", true},
-      {"a byte-order mark only", "\xEF\xBB\xBF", true},
+      {"white space only", "  \r\n", false},
+      {"a byte-order mark only", "\xEF\xBB\xBF", false},
+      {"more white space than is looked at", std::string(kLookedAtBytes, ' '), false},
+      {"UTF-16 white space only", "\xFF\xFE \0\n\0"s, false},
       {"UTF-16 with a wide character first", "\xFF\xFE<\x04"s, true},
       {"UTF-16 big-endian that is no '<'", "\xFE\xFF\x04<"s, true},
       {"a NUL first", "\0<"s, true},
       {"a form feed is no XML space", "\f<", true},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.holds_no_xml, HoldsNoXml(c.start)) << c.what;
+}
+
+TEST(ConversionPlanTest, AWellFormedTableIsAReportWhateverItsFirstByte) {
+  std::string table = BuildDbf({.fields = {{.name = "NP", .type = 'N'}},
+                                .records = {{.values = {"1"}}, {.values = {"2"}}}});
+  std::string damaged = table;
+  damaged[4] = 3;  // one record more than the file holds
+  const auto length = static_cast<int64_t>(table.size());
+  for (const char first : {'\x03', '<', ' ', '\xEF', '\xFF', '\0'}) {
+    table[0] = damaged[0] = first;
+    EXPECT_TRUE(StartsAReport(table, length)) << int(first);
+    // Only the first bytes are read; the length is the file's.
+    EXPECT_TRUE(StartsAReport(std::string_view(table).substr(0, 32), length)) << int(first);
+    EXPECT_EQ(HoldsNoXml(damaged), StartsAReport(damaged, length)) << int(first);
+  }
+  table[0] = '<';
+  EXPECT_FALSE(StartsAReport(table, length - 2)) << "a table its file cuts short";
+  EXPECT_FALSE(StartsAReport(std::string_view(table).substr(0, 31), length)) << "31 bytes";
+  EXPECT_FALSE(StartsAReport("", 0)) << "an empty file";
+  EXPECT_FALSE(StartsAReport(std::string(kLookedAtBytes, ' '), 10'000'000)) << "blanks";
+}
+
+TEST(ConversionPlanTest, ANameEndingInDbfInAnyLetterCaseIsAReportsName) {
+  const struct { const char* path; bool report; } kCases[] = {
+      {"a.dbf", true},     {"a.DBF", true},       {"a.Dbf", true},  {".dbf", true},
+      {"C:\\Q1.DbF", true}, {"a.dbf.xml", false}, {"a.dbt", false}, {"adbf", false},
+      {"a.db", false},     {"dbf", false},        {"", false},      {"a.dbf ", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.report, IsNamedAsReport(c.path)) << c.path;
 }
 
 TEST(ConversionPlanTest, ArgumentTwoIsAReportOnlyWhenItCouldHoldNoDeclaration) {
@@ -49,9 +81,19 @@ TEST(ConversionPlanTest, ArgumentTwoIsAReportOnlyWhenItCouldHoldNoDeclaration) {
   WriteFileBytes(folder / "empty.xml", "");
   fs::create_directory(folder / "dir");
   fs::create_symlink("a.dbf", folder / "link.dbf");
+  WriteFileBytes(folder / "xml.dbf", "<?xml?>");
+  WriteFileBytes(folder / "empty.DBF", "");
+  WriteFileBytes(folder / "blanks.xml", std::string(kLookedAtBytes + 1, ' ') + "<DECLAR/>");
+  std::string table = BuildDbf({.fields = {{.name = "NP", .type = 'N'}}, .records = {}});
+  table[0] = '<';
+  WriteFileBytes(folder / "table", table);
+  fs::create_symlink("/dev/stdout", folder / "stdout.dbf");
   const std::string old_xml = folder / "old.xml", empty = folder / "empty.xml",
                     none = folder / "none.xml", dir = folder / "dir",
-                    link = folder / "link.dbf", dotted = folder / "dir" / ".." / "a.dbf";
+                    link = folder / "link.dbf", dotted = folder / "dir" / ".." / "a.dbf",
+                    xml_dbf = folder / "xml.dbf", empty_dbf = folder / "empty.DBF",
+                    gone_dbf = folder / "gone.Dbf", blanks = folder / "blanks.xml",
+                    lt_table = folder / "table", stdout_dbf = folder / "stdout.dbf";
 
   const struct {
     const char* what;
@@ -71,6 +113,12 @@ TEST(ConversionPlanTest, ArgumentTwoIsAReportOnlyWhenItCouldHoldNoDeclaration) {
       {"the report through a link", {"zelvor", a, link}, {a}, link},
       {"the report through ..", {"zelvor", a, dotted}, {a}, dotted},
       {"an empty path", {"zelvor", a, ""}, {a}, ""},
+      {"an XML file named .dbf", {"zelvor", a, xml_dbf}, {a, xml_dbf}, std::nullopt},
+      {"an empty file named .DBF", {"zelvor", a, empty_dbf}, {a, empty_dbf}, std::nullopt},
+      {"nothing, named .Dbf", {"zelvor", a, gone_dbf, b}, {a, gone_dbf, b}, std::nullopt},
+      {"XML after more blanks than are looked at", {"zelvor", a, blanks, b}, {a}, blanks},
+      {"a table whose first byte is '<'", {"zelvor", a, lt_table}, {a, lt_table}, std::nullopt},
+      {"an own descriptor named .dbf", {"zelvor", a, stdout_dbf}, {a}, stdout_dbf},
   };
   for (const auto& c : kCases) {
     const ConversionPlan plan = PlanConversions(c.arguments);

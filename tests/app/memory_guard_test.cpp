@@ -41,6 +41,13 @@ TEST(MemoryGuardTest, AConversionWithoutMemoryShowsTheMessageAndEndsWithOne) {
   }
 }
 
+TEST(MemoryGuardTest, TheMessageOfOneOfSeveralReportsNamesItOnALineBelow) {
+  ::testing::internal::CaptureStderr();
+  const int status = RunWithMemoryGuard([]() -> int { throw std::bad_alloc(); }, "\r\nb.dbf");
+  EXPECT_EQ(std::make_pair(1, std::string(kNotEnoughMemory) + "b.dbf\n"),
+            std::make_pair(status, ::testing::internal::GetCapturedStderr()));
+}
+
 TEST(MemoryGuardTest, AConversionThatGetsItsMemoryIsLeftAlone) {
   for (const int status : {0, 1}) {
     EXPECT_EQ(std::make_pair(status, std::string()), Guarded([=] { return status; }))

@@ -43,7 +43,7 @@ TEST(SaveWorkListTest, NeverReplacesTheReportThroughALinkSwappedDuringTheRun) {
 
     WorkList work_list;
     work_list.Append("<declaration/>");
-    EXPECT_FALSE(SaveWorkList(work_list, declaration_path, *report, &save));
+    EXPECT_FALSE(SaveWorkList(work_list, declaration_path, *report, &save, ""));
   }
   report->CloseWithoutWriteBack();
   EXPECT_EQ(report_bytes, ReadFileBytes(report_path));

@@ -20,6 +20,15 @@ CP1251_HEAD = '<?xml version="1.0" encoding="windows-1251"?>'
 AN_HOUR_AGO_NS = 3600 * 10**9
 
 
+def settings_missing(runner, drive_c):
+    """The message of a missing settings file: on Linux one more line names
+    the folder taken for drive C, |drive_c|, and how to choose another."""
+    if runner.name == "wine":
+        return MESSAGE_1
+    return (f"{MESSAGE_1}\nDrive C is {drive_c}; "
+            "set ZELVOR_DRIVE_C (or WINEPREFIX) to choose another.")
+
+
 def host_file(lines):
     """A host file as OPZ writes it: Windows-1251, CR LF after every line."""
     return "".join(line + "\r\n" for line in lines).encode("cp1251")
@@ -70,12 +79,37 @@ class HostDataTest(unittest.TestCase):
         return declaration.read_bytes()
 
     def test_message_1_when_the_settings_file_is_missing_or_a_folder(self):
+        message = settings_missing(self.runner, self.workspace.drive_c)
         self.settings.unlink()
         with self.subTest("missing"):
-            self.assertStopsWith(MESSAGE_1)
+            self.assertStopsWith(message)
         self.settings.mkdir()
         with self.subTest("a folder"):
-            self.assertStopsWith(MESSAGE_1)
+            self.assertStopsWith(message)
+
+    def test_message_1_names_the_folder_taken_for_drive_c_on_linux(self):
+        if self.runner.name != "linux":
+            self.skipTest("drive C is a folder Zelvor chooses on Linux only")
+        self.settings.unlink()
+        home, prefix, linked = (self.workspace.root / name for name in ("home", "prefix", "linked"))
+        for folder in (home / ".wine" / "drive_c", prefix / "drive_c", linked / "drive_c"):
+            folder.mkdir(parents=True)
+        (linked / "dosdevices").mkdir()
+        (linked / "dosdevices" / "c:").symlink_to("../drive_c")
+        cases = [
+            ("ZELVOR_DRIVE_C", {}, self.workspace.drive_c),
+            ("a Wine prefix", {"ZELVOR_DRIVE_C": None, "WINEPREFIX": str(prefix)},
+             prefix / "drive_c"),
+            ("a Wine prefix's link to drive C, where it leads",
+             {"ZELVOR_DRIVE_C": None, "WINEPREFIX": str(linked)}, linked / "drive_c"),
+            ("~/.wine", {"ZELVOR_DRIVE_C": None, "WINEPREFIX": None, "HOME": str(home)},
+             home / ".wine" / "drive_c"),
+        ]
+        for what, environment, drive_c in cases:
+            with self.subTest(what):
+                self.assertStopsWith(settings_missing(self.runner, drive_c), run=lambda: (
+                    self.runner.run(self.workspace, [self.workspace.report],
+                                    environment=environment)))
 
     def test_message_2_when_the_settings_file_cannot_be_opened(self):
         if self.runner.name != "linux":

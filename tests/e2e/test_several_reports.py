@@ -9,12 +9,13 @@ from pathlib import Path
 
 import machine_can
 from test_faults import CANNOT_OPEN, INVALID, FaultTest
-from test_host_data import CAPTION as HOST_CAPTION, MESSAGE_1
+from test_host_data import CAPTION as HOST_CAPTION, settings_missing
 from test_run import EXPECTED, USAGE_CAPTION, USAGE_TEXT, file_state
 from declaration_check import mask_fill_dates, xmllint_problems
 from zelvor_runner import StraceRunner, Workspace, make_runner
 
 FATAL = "Fatal error"
+SAVE_CAPTION = "Ошибка"
 # A dBase III memo file: the next free block, then zeros to the end of its block.
 MEMO = b"\x02\x00\x00\x00" + bytes(508)
 
@@ -62,18 +63,92 @@ class SeveralReportsTest(unittest.TestCase):
                 before = file_state(other)
                 outcome = self.runner.run(self.workspace, [a, other, self.report("b.dbf")])
                 self.assertEqual(1, outcome.status)
-                self.assertEqual([(FATAL, INVALID)],
+                self.assertEqual([(FATAL, f"{INVALID}\n{self.runner.program_path(other)}")],
                                  [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
                 self.assertEqual(before, file_state(other))
                 self.assertSampleDeclarations(2)
 
     def test_a_report_that_cannot_be_opened_does_not_stop_the_next(self):
-        outcome = self.runner.run(self.workspace, [self.report("a.dbf"), self.report("b.dbf"),
-                                                   self.workspace.root / "gone.dbf"])
+        gone = self.workspace.root / "gone.dbf"
+        outcome = self.runner.run(self.workspace, [self.report("a.dbf"), self.report("b.dbf"), gone])
         self.assertEqual(1, outcome.status)
-        self.assertEqual([(FATAL, CANNOT_OPEN)],
+        self.assertEqual([(FATAL, f"{CANNOT_OPEN}\n{self.runner.program_path(gone)}")],
                          [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
         self.assertSampleDeclarations(2)
+
+    def test_each_message_names_its_report_below_its_text(self):
+        # The names as given, relative to the current folder: a message
+        # shows each exactly as typed.
+        self.report("a.dbf")
+        self.report("b.dbf")
+        self.report("bad.dbf", self.sample[:40])
+        outcome = self.runner.run(self.workspace, ["a.dbf", "bad.dbf", "gone.dbf", "b.dbf"])
+        self.assertEqual(1, outcome.status)
+        self.assertEqual([(FATAL, f"{INVALID}\nbad.dbf"), (FATAL, f"{CANNOT_OPEN}\ngone.dbf")],
+                         [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
+        self.assertSampleDeclarations(2)
+
+    def test_each_failed_save_names_its_report_below_its_text(self):
+        self.workspace.import_folder.rmdir()
+        names = ["a.dbf", "b.dbf"]
+        for name in names:
+            self.report(name)
+        outcome = self.runner.run(self.workspace, names)
+        self.assertEqual(1, outcome.status)
+        self.assertEqual([SAVE_CAPTION] * 2, [m.caption for m in outcome.messages])
+        for message, name in zip(outcome.messages, names):
+            self.assertRegex(message.text.rstrip("\n"), r"^Не могу сохранить файл "
+                             r"C:\\opz\\xml\\\d{4}_\d{2}_\d{2}_\d{6}\.xml\.\n" + name + "$")
+
+    def test_argument_two_named_like_a_report_is_a_report(self):
+        # In any letter case, missing, empty or holding XML: never replaced.
+        for name, content, message in [("gone.dbf", None, CANNOT_OPEN),
+                                       ("empty.DBF", b"", INVALID),
+                                       ("old.Dbf", b"<?xml version=\"1.0\"?><DECLAR/>", INVALID)]:
+            with self.subTest(name):
+                for old in self.workspace.declarations():
+                    old.unlink()
+                self.report("a.dbf")
+                self.report("b.dbf")
+                if content is not None:
+                    self.report(name, content)
+                outcome = self.runner.run(self.workspace, ["a.dbf", name, "b.dbf"])
+                self.assertEqual(1, outcome.status)
+                self.assertEqual([(FATAL, f"{message}\n{name}")],
+                                 [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
+                self.assertSampleDeclarations(2)
+                if content is not None:
+                    self.assertEqual(content, (self.workspace.root / name).read_bytes())
+                else:
+                    self.assertFalse((self.workspace.root / name).exists())
+
+    def test_argument_two_named_like_a_report_that_is_the_report_itself_is_no_save(self):
+        spellings = ["./report.dbf"]
+        if self.runner.name == "linux":
+            (self.workspace.root / "same.dbf").symlink_to("report.dbf")
+            spellings.append("same.dbf")
+        before = file_state(self.workspace.report)
+        for spelling in spellings:
+            with self.subTest(spelling):
+                outcome = self.runner.run(self.workspace, ["report.dbf", spelling])
+                self.assertEqual(1, outcome.status)
+                self.assertEqual([(SAVE_CAPTION, f"Не могу сохранить файл {spelling}.")],
+                                 [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
+                self.assertEqual(before, file_state(self.workspace.report))
+                self.assertEqual([], self.workspace.declarations())
+
+    def test_a_well_formed_report_is_kept_whatever_its_first_byte(self):
+        # The version byte of a table is not interpreted: '<' there, or a
+        # blank, still begins a report, which a declaration never replaces.
+        for first in (b"<", b" ", b"\xef"):
+            with self.subTest(first):
+                for old in self.workspace.declarations():
+                    old.unlink()
+                second = self.report("second", first + self.sample[1:])
+                outcome = self.runner.run(self.workspace, [self.workspace.report, second])
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual(first + self.sample[1:], second.read_bytes())
+                self.assertSampleDeclarations(2)
 
     def test_a_host_data_error_is_shown_once_and_no_report_is_opened(self):
         (self.workspace.drive_c / "OPZ" / "spr" / "SETTINGS.XML").unlink()
@@ -81,7 +156,7 @@ class SeveralReportsTest(unittest.TestCase):
         before = [file_state(report) for report in reports]
         outcome = self.runner.run(self.workspace, reports)
         self.assertEqual(1, outcome.status)
-        self.assertEqual([(HOST_CAPTION, MESSAGE_1)],
+        self.assertEqual([(HOST_CAPTION, settings_missing(self.runner, self.workspace.drive_c))],
                          [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
         self.assertEqual(before, [file_state(report) for report in reports])
         self.assertEqual([], self.workspace.declarations())
@@ -91,7 +166,10 @@ class SeveralReportsTest(unittest.TestCase):
                  ("an XML file", b'<?xml version="1.0"?>\r\n<DECLAR/>\r\n'),
                  ("an XML file after white space", b"\r\n  <DECLAR/>"),
                  ("a UTF-8 XML file", b"\xef\xbb\xbf<DECLAR/>"),
-                 ("a UTF-16 XML file", "\ufeff<DECLAR/>".encode("utf-16-le"))]
+                 ("a UTF-16 XML file", "\ufeff<DECLAR/>".encode("utf-16-le")),
+                 ("an XML file after more blanks than are looked at",
+                  b" " * 5000 + b"<DECLAR/>"),
+                 ("a file of blanks only", b" \r\n" * 2000)]
         for what, content in cases:
             with self.subTest(what):
                 target = self.report("out.xml", content)
@@ -132,7 +210,9 @@ class UnreadableReportTest(FaultTest):
     @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux",
                      "Linux permissions and strace")
     def test_a_report_that_cannot_be_read_is_never_replaced(self):
-        other = self.workspace.root / "b.dbf"
+        # Named so that only what it holds could tell (a name ending in .dbf
+        # is a report's anyway).
+        other = self.workspace.root / "second"
         sample = self.workspace.report.read_bytes()
         # A report its user may write but not read: it cannot be converted.
         other.write_bytes(sample)
@@ -140,7 +220,7 @@ class UnreadableReportTest(FaultTest):
         other.chmod(0o200)
         outcome = runner.run(self.workspace, [binary, self.workspace.report, other])
         other.chmod(0o600)
-        self.assertOneMessage(outcome, 1, FATAL, CANNOT_OPEN)
+        self.assertOneMessage(outcome, 1, FATAL, f"{CANNOT_OPEN}\n{other}")
         self.assertEqual(sample, other.read_bytes())
         self.assertEqual(1, len(self.workspace.declarations()))
         # An I/O error while it is looked at (opened, asked what it is, its
@@ -161,6 +241,29 @@ class UnreadableReportTest(FaultTest):
                 self.assertEqual(2, len(self.workspace.declarations()))
 
 
+    @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux", "strace")
+    def test_a_file_that_can_be_neither_opened_nor_asked_what_it_is_is_a_report(self):
+        # Its first open and its first stat (of the path; an open file is
+        # asked through its descriptor) fail with EIO: what it is cannot be
+        # told, so it is a report, converted once the calls are sound again,
+        # never a path that names nothing, replaced by a declaration. Named
+        # so that only what it holds could tell.
+        other = self.workspace.root / "second"
+        sample = self.workspace.report.read_bytes()
+        other.write_bytes(sample)
+        trace = self.workspace.root / "trace"
+        outcome = StraceRunner().run(self.workspace, [
+            "-f", "-o", trace, "-P", other, "-e", "trace=openat,newfstatat,statx",
+            "-e", "inject=openat:error=EIO:when=1", "-e", "inject=newfstatat,statx:error=EIO:when=1",
+            self.runner.binary, self.workspace.report, other])
+        injected = [line for line in trace.read_text().splitlines() if "(INJECTED)" in line]
+        self.assertEqual(["openat", "stat"], [call.split("(")[0].split()[-1].replace("newfstatat", "stat")
+                                               .replace("statx", "stat") for call in injected])
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertEqual(sample, other.read_bytes())
+        self.assertEqual(2, len(self.workspace.declarations()))
+
+
 class CommandLineConventionsTest(unittest.TestCase):
     def setUp(self):
         self.runner = make_runner()
@@ -169,9 +272,10 @@ class CommandLineConventionsTest(unittest.TestCase):
 
     def test_help_and_version_answer_without_touching_a_file(self):
         on_windows = self.runner.name == "wine"
-        cases = [("--help", USAGE_TEXT), ("-h", USAGE_TEXT), ("--version", USAGE_CAPTION + "\n")]
+        cases = [("--help", None), ("-h", None), ("--version", USAGE_CAPTION + "\n")]
         if on_windows:
             cases.append(("/?", USAGE_TEXT))
+        answers = {}
         for option, answer in cases:
             with self.subTest(option):
                 outcome = self.runner.run(self.workspace, [option], answers=True)
@@ -181,8 +285,79 @@ class CommandLineConventionsTest(unittest.TestCase):
                                      [(m.caption, m.text) for m in outcome.messages])
                 else:
                     self.assertEqual([], outcome.messages)
-                    self.assertEqual(answer.encode("utf-8"), outcome.output)
+                    answers[option] = outcome.output.decode("utf-8")
+                    if answer is not None:
+                        self.assertEqual(answer, answers[option])
                 self.assertEqual([], self.workspace.declarations())
+        if not on_windows:
+            self.assertLinuxHelp(answers["--help"])
+            self.assertEqual(answers["--help"], answers["-h"])
+
+    def assertLinuxHelp(self, help_text):
+        """The Linux build's help: its forms, where OPZ's files are, the exit
+        statuses and the man page, in 25 to 35 lines under 80 columns."""
+        lines = help_text.splitlines()
+        self.assertTrue(help_text.endswith("\n"))
+        self.assertTrue(25 <= len(lines) <= 35, len(lines))
+        self.assertEqual([], [line for line in lines if len(line) >= 80])
+        self.assertTrue(lines[0].startswith("Usage: zelvor report.dbf [declaration.xml]"), lines[0])
+        for needed in ("zelvor report.dbf report.dbf...", "--help", "-h", "--version", ".dbf",
+                       "ZELVOR_DRIVE_C", "WINEPREFIX", "~/.wine/drive_c",
+                       "C:\\OPZ\\spr\\SETTINGS.XML", "C:\\OPZ\\spr\\spr_sti.xml",
+                       "C:\\opz\\xml\\", "See zelvor(1): man zelvor"):
+            self.assertIn(needed, help_text)
+        self.assertRegex(help_text, r"(?m)^ +0 +success")
+        self.assertRegex(help_text, r"(?m)^ +1 +any failure")
+        self.assertNotIn("zelvor.exe", help_text)
+
+    def test_an_unknown_option_is_refused_before_anything_is_read(self):
+        # The settings file is missing: a run that read the host data would
+        # say so. A lone "-" is no option but a report's path, as is an
+        # unknown option on Windows.
+        (self.workspace.drive_c / "OPZ" / "spr" / "SETTINGS.XML").unlink()
+        on_linux = self.runner.name == "linux"
+        host_message = (HOST_CAPTION, settings_missing(self.runner, self.workspace.drive_c))
+        for argument, further in [("--bogus", []), ("-x", ["out.xml"]), ("--", []),
+                                  ("-", ["out.xml"])]:
+            with self.subTest(argument):
+                before = sorted(self.workspace.root.rglob("*"))
+                outcome = self.runner.run(self.workspace, [argument, *further])
+                self.assertEqual(1, outcome.status)
+                if on_linux and argument != "-":
+                    self.assertEqual([(f"zelvor: unknown option '{argument}'",
+                                       "Try 'zelvor --help'.\n")],
+                                     [(m.caption, m.text) for m in outcome.messages])
+                else:
+                    self.assertEqual([host_message],
+                                     [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
+                self.assertEqual(before, sorted(self.workspace.root.rglob("*")))
+
+    @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux", "Linux: SIGPIPE")
+    def test_a_pipe_whose_reader_has_gone_is_a_failure_never_a_death_by_signal(self):
+        # The answers go to standard output, the usage message and the
+        # refusal of an unknown option to standard error. subprocess gives
+        # Zelvor SIGPIPE at its default, as a shell does.
+        for arguments, stream in [(["--help"], "stdout"), (["-h"], "stdout"),
+                                  (["--version"], "stdout"), ([], "stderr"),
+                                  (["--bogus"], "stderr")]:
+            with self.subTest(arguments=arguments):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    completed = subprocess.run(
+                        [self.runner.binary, *arguments], stdin=subprocess.DEVNULL,
+                        env={**os.environ, "ZELVOR_DRIVE_C": str(self.workspace.drive_c)},
+                        **{stream: writer}, timeout=30)
+                finally:
+                    os.close(writer)
+                self.assertEqual(1, completed.returncode)
+
+    def test_an_option_is_read_only_from_argument_one(self):
+        outcome = self.runner.run(self.workspace, ["report.dbf", "--version"])
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        declaration = (self.workspace.root / "--version").read_bytes()
+        self.assertEqual((EXPECTED / "sample.xml").read_bytes(), mask_fill_dates(declaration))
+        self.assertEqual([], self.workspace.declarations())
 
     @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux", "Linux: standard output")
     def test_an_answer_standard_output_cannot_take_is_a_failure(self):
@@ -193,7 +368,7 @@ class CommandLineConventionsTest(unittest.TestCase):
                 self.assertEqual(1, completed.returncode)
 
     def test_a_report_really_named_like_an_option_is_converted(self):
-        for name in ("--help", "--version", "-h"):
+        for name in ("--help", "--version", "-h", "--bogus"):
             with self.subTest(name):
                 shutil.copyfile(self.workspace.report, self.workspace.root / name)
                 outcome = self.runner.run(self.workspace, [name, self.workspace.root / "out.xml"])

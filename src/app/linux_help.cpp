@@ -1,0 +1,44 @@
+#include "app/linux_help.h"
+
+#include "text/cp1251.h"
+
+namespace zelvor {
+
+const std::string_view kLinuxHelp =
+    "Usage: zelvor report.dbf [declaration.xml]\n"
+    "       zelvor report.dbf report.dbf...\n"
+    "       zelvor --help | -h\n"
+    "       zelvor --version\n"
+    "\n"
+    "Converts a quarterly personal-income tax report (form 1DF, a DBF table)\n"
+    "into the XML declaration that the tax application OPZ imports.\n"
+    "\n"
+    "  report.dbf       the report; written back unchanged once its declaration\n"
+    "                   is saved\n"
+    "  declaration.xml  where the declaration goes; a file there is replaced\n"
+    "                   whole. Without it the declaration goes to OPZ's import\n"
+    "                   folder C:\\opz\\xml\\ as yyyy_mm_dd_hhnnss.xml.\n"
+    "  report.dbf...    several reports: when argument 2 is a report (its name\n"
+    "                   ends in .dbf, or it is a DBF table, or holds no XML),\n"
+    "                   every argument is one, each converted in turn into its\n"
+    "                   own declaration in C:\\opz\\xml\\; a report that fails\n"
+    "                   does not stop the next.\n"
+    "  --help, -h       print this help\n"
+    "  --version        print the version\n"
+    "\n"
+    "OPZ's files are found on drive C: the folder $ZELVOR_DRIVE_C, else drive C\n"
+    "of the Wine prefix $WINEPREFIX, else ~/.wine/drive_c. Zelvor reads\n"
+    "C:\\OPZ\\spr\\SETTINGS.XML and C:\\OPZ\\spr\\spr_sti.xml, writes to C:\\opz\\xml\\.\n"
+    "A path written C:\\... on the command line is found there too.\n"
+    "\n"
+    "Messages go to standard error. Exit status:\n"
+    "  0  success; no argument (the usage message), --help, --version\n"
+    "  1  any failure, each with its message\n"
+    "\n"
+    "See zelvor(1): man zelvor\n";
+
+std::string UnknownOptionMessage(std::string_view option) {
+  return "zelvor: unknown option '" + DisplayableUtf8(option) + "'\nTry 'zelvor --help'.\n";
+}
+
+}  // namespace zelvor
