@@ -240,22 +240,23 @@ def argument_two_is_target(first, second, rules):
 
 
 def save_outcome(report, target):
-    """Where the declaration of |report| lands ("import folder", "standard
-    output", "pipe", or the file's path), or None when the save fails."""
+    """Where the declaration of |report| lands: ("import folder", None),
+    ("standard output", None), ("pipe", its path) or ("file", its path);
+    None when the save fails."""
     if target is None:
-        return "import folder"
+        return "import folder", None
     if target == OWN_DESCRIPTOR:
-        return "standard output"
+        return "standard output", None
     if same_file(report, target):
         return None
     info = stat_or_none(target)
     if info is None:
         # A link that leads nowhere gets the file it names.
         file = os.path.realpath(target)
-        return file if os.path.isdir(os.path.dirname(file)) else None
+        return ("file", file) if os.path.isdir(os.path.dirname(file)) else None
     if stat.S_ISDIR(info.st_mode):
         return None
-    return "pipe" if stat.S_ISFIFO(info.st_mode) else os.path.realpath(target)
+    return "pipe" if stat.S_ISFIFO(info.st_mode) else "file", os.path.realpath(target)
 
 
 @dataclass
@@ -269,6 +270,12 @@ class Expected:
     reports: tuple = ()
     saved_to: tuple = ()  # where each declaration landed
     converted_files: frozenset = frozenset()  # (device, inode) of each report converted
+
+    def landings(self, where):
+        return [landed for landed, _ in self.saved_to].count(where)
+
+    def files(self, where):
+        return [path for landed, path in self.saved_to if landed == where]
 
 
 def expected_run(arguments, rules):
@@ -522,7 +529,22 @@ class RunPropertiesTest(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.binary_folder, ignore_errors=True)
 
-    @fixed()
+    @fixed(
+        # A well-formed report whose first byte is "<" is no place for a
+        # declaration: it was replaced by the declaration of argument 1.
+        Scenario((Entry("a.dbf", "report", "as is"), Entry("b.dbf", "report", "first byte <")),
+                 ("a.dbf", "b.dbf")),
+        # Corners a fixed draw may pass by: a named pipe as the target, the
+        # report's own name as the target, more blanks than are looked at
+        # before the XML, and a link that leads nowhere as the target.
+        Scenario((Entry("звіт 1.DBF", "report", "two terminator bytes 0x0A 0x00"),
+                  Entry("pipe", "fifo")), ("звіт 1.DBF", "pipe")),
+        Scenario((Entry("-a.dbf", "report", "terminator 0x00"),), ("-a.dbf", "./-a.dbf", "x")),
+        Scenario((Entry("a.dbf", "report", "as is"), Entry("out", "xml", ("UTF-8", " " * 4097))),
+                 ("a.dbf", "out")),
+        Scenario((Entry("a.dbf", "report", "as is"), Entry("to", "link", "gone.xml")),
+                 ("a.dbf", "to")),
+    )
     @given_scenarios
     def test_a_run_keeps_its_promises(self, scenario):
         example = Example(str(self.binary))
@@ -584,21 +606,20 @@ class RunPropertiesTest(unittest.TestCase):
         """One readable declaration, the sample's, wherever each conversion
         saved it; nothing on standard output or in a pipe besides."""
         declarations = [path for path in after if in_import_folder(path)]
-        self.assertEqual(expected.saved_to.count("import folder"), len(declarations), context)
-        declarations += [landed for landed in expected.saved_to
-                         if landed not in ("import folder", "standard output", "pipe")]
+        self.assertEqual(expected.landings("import folder"), len(declarations), context)
+        declarations += expected.files("file")
         for path in declarations:
             self.assertIn(path, after, context)
             self.assertEqual(stat.S_IFREG, after[path][0], context)
             self.assertEqual(0o600 if path not in before else before[path][1], after[path][1],
                              context)
             self.assertDeclaration(after[path][2], context)
-        self.assertEqual(b"" if "standard output" not in expected.saved_to else output,
+        self.assertEqual(output if expected.landings("standard output") else b"",
                          output, context)
-        if "standard output" in expected.saved_to:
+        if expected.landings("standard output"):
             self.assertDeclaration(output, context)
         for path, held in pipes.items():
-            if "pipe" in expected.saved_to and os.path.realpath(expected.target) == path:
+            if path in expected.files("pipe"):
                 self.assertDeclaration(held, context)
             else:
                 self.assertEqual(b"", held, context)
@@ -614,16 +635,17 @@ class RunPropertiesTest(unittest.TestCase):
         """Every path but the target's file and the import folder's
         declarations is as it was; a report converted differs only by its
         header terminator, which its write-back normalises."""
-        declared = {landed for landed in expected.saved_to
-                    if landed not in ("import folder", "standard output", "pipe")}
+        declared = expected.files("file")
         for path in sorted(set(before) | set(after)):
             was, now = before.get(path), after.get(path)
+            what = path
             if was and was[0] == stat.S_IFREG and is_well_formed_report(was[2]):
+                what = f"report {path}"
                 if was[4] in expected.converted_files:
                     was = (*was[:2], written_back(was[2]), *was[3:])
             elif path in declared or in_import_folder(path):
                 continue
-            self.assertEqual(was, now, f"report {path}{context}" if was else f"{path}{context}")
+            self.assertEqual(was, now, what + context)
 
 
 if __name__ == "__main__":
