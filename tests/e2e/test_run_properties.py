@@ -54,6 +54,12 @@ def _import_hypothesis():
 hypothesis = _import_hypothesis()
 if hypothesis is not None:
     from hypothesis import strategies as st
+    from hypothesis.configuration import set_hypothesis_home_dir
+
+    # hypothesis keeps its caches out of the tree (it keeps no examples:
+    # database=None below).
+    if not os.environ.get("HYPOTHESIS_STORAGE_DIRECTORY"):
+        set_hypothesis_home_dir(os.path.join(tempfile.gettempdir(), "zelvor-hypothesis"))
 NO_HYPOTHESIS = "hypothesis is missing (Debian package python3-hypothesis)"
 
 RUNS_HERE = os.environ.get("ZELVOR_RUNNER", "linux") == "linux"
