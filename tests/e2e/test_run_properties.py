@@ -324,7 +324,8 @@ def expected_run(arguments, rules):
 
 def snapshot(root):
     """Every path under |root|: its kind, permission bits, bytes (a regular
-    file's; a pipe is never read) and link text."""
+    file's; a pipe is never read), link text, file (device and inode) and a
+    regular file's modification time."""
     files = {}
     for folder, folders, names in os.walk(root):
         for name in folders + names:
@@ -334,7 +335,8 @@ def snapshot(root):
             files[path] = (kind, stat.S_IMODE(info.st_mode),
                            Path(path).read_bytes() if stat.S_ISREG(info.st_mode) else None,
                            os.readlink(path) if stat.S_ISLNK(info.st_mode) else None,
-                           (info.st_dev, info.st_ino))
+                           (info.st_dev, info.st_ino),
+                           info.st_mtime_ns if stat.S_ISREG(info.st_mode) else None)
     return files
 
 
@@ -598,10 +600,10 @@ class RunPropertiesTest(unittest.TestCase):
         failures = [(name, failure) for name, failure in expected.reports if failure]
         self.assertEqual(1 if failures else 0, completed.returncode, context)
         self.assertEqual([failure for _, failure in failures],
-                         [(m.caption, m.text.splitlines()[0]) for m in messages], context)
+                         [(m.caption, m.text.split("\n")[0]) for m in messages], context)
         if expected.several and self.rules.failures_named:
             self.assertEqual([name for name, _ in failures],
-                             [m.text.splitlines()[-1] for m in messages], context)
+                             [m.text.rstrip("\n").split("\n")[-1] for m in messages], context)
 
         self.assertNothingElseChanged(expected, before, after, context)
         self.assertDeclarations(expected, before, after, completed.stdout, pipes, context)
@@ -640,7 +642,7 @@ class RunPropertiesTest(unittest.TestCase):
     def assertNothingElseChanged(self, expected, before, after, context):
         """Every path but the target's file and the import folder's
         declarations is as it was; a report converted differs only by its
-        header terminator, which its write-back normalises."""
+        header terminator, which its write-back normalises, and its time."""
         declared = expected.files("file")
         for path in sorted(set(before) | set(after)):
             was, now = before.get(path), after.get(path)
@@ -648,7 +650,7 @@ class RunPropertiesTest(unittest.TestCase):
             if was and was[0] == stat.S_IFREG and is_well_formed_report(was[2]):
                 what = f"report {path}"
                 if was[4] in expected.converted_files:
-                    was = (*was[:2], written_back(was[2]), *was[3:])
+                    was = (*was[:2], written_back(was[2]), *was[3:5], now and now[5])
             elif path in declared or in_import_folder(path):
                 continue
             self.assertEqual(was, now, what + context)
