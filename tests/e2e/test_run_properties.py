@@ -490,7 +490,7 @@ if hypothesis is not None:
     def example_budget():
         if ASKED_EXAMPLES:
             return int(ASKED_EXAMPLES)
-        return 25 if os.path.exists(BINARY) and is_sanitized(BINARY) else 80
+        return 40 if os.path.exists(BINARY) and is_sanitized(BINARY) else 80
 
     def property_settings(test):
         return hypothesis.settings(
