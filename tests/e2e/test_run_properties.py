@@ -149,7 +149,10 @@ class Entry:
 @dataclass(frozen=True)
 class Scenario:
     entries: tuple
-    arguments: tuple
+    arguments: tuple  # "{here}" stands for the example's folder
+
+    def arguments_in(self, folder):
+        return tuple(argument.replace("{here}", str(folder)) for argument in self.arguments)
 
     def command_line(self):
         return " ".join(["zelvor", *(repr(a) if set(a) & set(" '-") else a for a in self.arguments)])
@@ -478,8 +481,8 @@ if hypothesis is not None:
         reports = sorted(entry.name for entry in entries if entry.kind == "report")
         names = st.sampled_from(sorted(taken))
         others = st.sampled_from(NOWHERE + OPTION_NAMES)
-        spelled = st.builds(lambda name, dot: "./" + name if dot else name,
-                            st.one_of(names, names, names, others), st.booleans())
+        spelled = st.builds(lambda name, way: way + name, st.one_of(names, names, names, others),
+                            st.sampled_from(["", "./", "{here}/"]))
         first = st.sampled_from(reports) if reports else spelled
         arguments = [draw(st.one_of(first, first, spelled))]
         arguments += draw(st.lists(spelled, max_size=3))
@@ -565,16 +568,17 @@ class RunPropertiesTest(unittest.TestCase):
         example.make(scenario.entries)
         root = example.root
         before = snapshot(root)
+        arguments = scenario.arguments_in(root)
         os.chdir(root)
         try:
-            expected = expected_run(scenario.arguments, self.rules)
+            expected = expected_run(arguments, self.rules)
         finally:
             os.chdir("/")
         readers = {path: os.open(path, os.O_RDONLY | os.O_NONBLOCK)
                    for path, state in before.items() if state[0] == stat.S_IFIFO}
         try:
             try:
-                completed = example.run(scenario.arguments)
+                completed = example.run(arguments)
             except subprocess.TimeoutExpired:
                 self.fail(f"{scenario.command_line()}: no end within {TIMEOUT_SECONDS} s")
             pipes = read_pipes(readers)
