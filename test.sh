@@ -6,11 +6,11 @@ cd "$(dirname "$0")"
 
 # Debian packages the build and the tests need: the build and its tests
 # (strace watches the save's system calls, acl sets and reads the ACLs
-# a saved declaration keeps);
+# a saved declaration keeps, hypothesis generates the property test's cases);
 # the benchmark's peers; zelvor.exe, cross-built with MinGW-w64 and tested
 # under Wine on a virtual display; clang's libFuzzer for the fuzz targets;
 # the release and its pictures (packaging/release_steps.sh adds its own).
-PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3 strace acl
+PACKAGES=(cmake ninja-build g++ libgtest-dev libxml2-utils python3 python3-hypothesis strace acl
           shapelib dbview time
           g++-mingw-w64-x86-64 wine wine64 xvfb xdotool
           clang-14 libclang-rt-14-dev)
