@@ -182,11 +182,10 @@ def written_back(report):
     return bytes(written)
 
 
-def holds_no_xml(start, blanks_are_xml):
+def holds_no_xml(start):
     """True when a file beginning with |start| cannot begin an XML file:
     after an optional byte-order mark and white space comes something else
-    than "<". A start of white space only is taken for XML when
-    |blanks_are_xml|."""
+    than "<". A start of white space only may hold a declaration."""
     encoding = "latin-1"
     for mark, name in ((b"\xef\xbb\xbf", "latin-1"), (b"\xff\xfe", "utf-16-le"),
                        (b"\xfe\xff", "utf-16-be")):
@@ -198,7 +197,7 @@ def holds_no_xml(start, blanks_are_xml):
     for character in start.decode(encoding, "replace"):
         if character not in " \t\r\n":
             return character != "<"
-    return not blanks_are_xml
+    return False
 
 
 def stat_or_none(path, follow=True):
@@ -219,17 +218,7 @@ def read_regular(path):
     return Path(path).read_bytes() if info and stat.S_ISREG(info.st_mode) else None
 
 
-@dataclass(frozen=True)
-class Rules:
-    """How the binary under test decides what is still being settled, each
-    taken from what it does for one known case (see probe_rules)."""
-    dbf_names_report: bool = True  # argument 2 ending in .dbf is a report, whatever it is
-    blanks_are_xml: bool = True  # a start of white space only may hold a declaration
-    unknown_option_refused: bool = True  # "-x" naming nothing is refused as argument 1
-    failures_named: bool = True  # with several reports, a message ends with the report's name
-
-
-def argument_two_is_target(first, second, rules):
+def argument_two_is_target(first, second):
     """True when |second| is where the one declaration goes: one of the
     process's own descriptors, the report itself (a save that fails), a
     path that names nothing, no regular file, an empty file, or a file
@@ -237,7 +226,7 @@ def argument_two_is_target(first, second, rules):
     in .dbf is a report's."""
     if second == OWN_DESCRIPTOR or same_file(first, second):
         return True
-    if rules.dbf_names_report and second.lower().endswith(".dbf"):
+    if second.lower().endswith(".dbf"):
         return False
     info = stat_or_none(second)
     if info is None or not stat.S_ISREG(info.st_mode) or info.st_size == 0:
@@ -245,7 +234,7 @@ def argument_two_is_target(first, second, rules):
     content = Path(second).read_bytes()
     if is_well_formed_report(content):
         return False
-    return not holds_no_xml(content[:4096], rules.blanks_are_xml)
+    return not holds_no_xml(content[:4096])
 
 
 def save_outcome(report, target):
@@ -287,16 +276,16 @@ class Expected:
         return [path for landed, path in self.saved_to if landed == where]
 
 
-def expected_run(arguments, rules):
+def expected_run(arguments):
     """What Zelvor does with |arguments|, run in the current folder."""
     first = arguments[0]
     exists = stat_or_none(first)
     if first in ("--help", "-h", "--version") and (exists is None or stat.S_ISDIR(exists.st_mode)):
         return Expected(answers=True)
-    if rules.unknown_option_refused and first.startswith("-") and stat_or_none(first, False) is None:
+    if first.startswith("-") and stat_or_none(first, False) is None:
         return Expected(refused=True)
     expected = Expected()
-    if len(arguments) >= 2 and argument_two_is_target(first, arguments[1], rules):
+    if len(arguments) >= 2 and argument_two_is_target(first, arguments[1]):
         expected.target = arguments[1]
         names = [first]
     else:
@@ -403,32 +392,6 @@ class Example:
                               preexec_fn=user_preparation, timeout=TIMEOUT_SECONDS)
 
 
-def probe_rules(binary):
-    """Which of the rules being settled the binary keeps, each seen in one
-    known case."""
-    example = Example(binary)
-    try:
-        root = example.root
-        (root / "a.dbf").write_bytes(SAMPLE_REPORT)
-        (root / "b.dbf").write_bytes(SAMPLE_REPORT)
-        (root / "blanks").write_bytes(b"   ")
-        if os.geteuid() == 0:
-            for path in [root, *root.rglob("*")]:
-                os.lchown(path, USER_ID, USER_ID)
-        example.run(["a.dbf", "new.dbf"])
-        dbf_names_report = not (root / "new.dbf").exists()
-        example.run(["a.dbf", "blanks"])
-        blanks_are_xml = (root / "blanks").read_bytes() != b"   "
-        before = len(example.workspace.declarations())
-        example.run(["-x", "a.dbf", "b.dbf"])
-        unknown_option_refused = len(example.workspace.declarations()) == before
-        completed = example.run(["gone", "a.dbf"])
-        failures_named = completed.stderr.decode("utf-8").splitlines()[-1:] == ["gone"]
-        return Rules(dbf_names_report, blanks_are_xml, unknown_option_refused, failures_named)
-    finally:
-        example.remove()
-
-
 # ---- The examples -----------------------------------------------------------
 
 if hypothesis is not None:
@@ -532,9 +495,6 @@ class RunPropertiesTest(unittest.TestCase):
         shutil.copyfile(BINARY, cls.binary)
         os.chmod(cls.binary_folder, 0o755)
         os.chmod(cls.binary, 0o755)
-        cls.rules = probe_rules(str(cls.binary))
-        if cls.rules != Rules():
-            print(f"\nthe binary keeps these rules so far: {cls.rules}", file=sys.stderr)
 
     @classmethod
     def tearDownClass(cls):
@@ -571,7 +531,7 @@ class RunPropertiesTest(unittest.TestCase):
         arguments = scenario.arguments_in(root)
         os.chdir(root)
         try:
-            expected = expected_run(arguments, self.rules)
+            expected = expected_run(arguments)
         finally:
             os.chdir("/")
         readers = {path: os.open(path, os.O_RDONLY | os.O_NONBLOCK)
@@ -605,7 +565,7 @@ class RunPropertiesTest(unittest.TestCase):
         self.assertEqual(1 if failures else 0, completed.returncode, context)
         self.assertEqual([failure for _, failure in failures],
                          [(m.caption, m.text.split("\n")[0]) for m in messages], context)
-        if expected.several and self.rules.failures_named:
+        if expected.several:
             self.assertEqual([name for name, _ in failures],
                              [m.text.rstrip("\n").split("\n")[-1] for m in messages], context)
 
