@@ -38,7 +38,7 @@ def carried(path):
     """What a file carries besides its bytes: its owner, group and mode, its
     ACL as getfacl shows it, and its user attributes."""
     info = os.stat(path)
-    acl = subprocess.run(["getfacl", "--omit-header", "--numeric", "--", path],
+    acl = subprocess.run(["getfacl", "--omit-header", "--numeric", "--absolute-names", "--", path],
                          stdout=subprocess.PIPE, check=True).stdout.decode()
     attributes = {name: os.getxattr(path, name) for name in sorted(os.listxattr(path))
                   if name.startswith("user.")}
