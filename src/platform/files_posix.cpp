@@ -194,20 +194,28 @@ struct FileSave::Body {
   // group's bits and the set-group-id bit, which would otherwise go to the
   // user's own group or widen the ACL's entries; and whoever that group or
   // ACL shut out now falls among the others, so the others keep only what
-  // the group and every named entry of the ACL also gave. Then flushes it to
-  // disk. False on failure.
+  // the group and every named entry of the ACL also gave. A file that cannot
+  // keep the old owner is its user's: it loses the set-user-id bit, which
+  // would run it as that user, as cp -p drops it; and the old owner, who
+  // now falls among the group, a named entry or the others, keeps no more
+  // than the owner's bits gave, so the group's and the others' bits are cut
+  // to those. Then flushes it to disk. False on failure.
   bool SealReplacing(int old_file, const struct stat& old) {
     sealed = true;
     mode_t mode = old.st_mode & 07777;
-    bool group_kept, acl_kept;
+    bool owner_kept, group_kept, acl_kept;
     unsigned acl_share;
-    if (!written || !GiveOwner(fd, old, &group_kept) ||
+    if (!written || !GiveOwner(fd, old, &owner_kept, &group_kept) ||
         !CopyExtendedAttributes(old_file, fd, &acl_kept, &acl_share)) {
       return false;
     }
     if (!group_kept || !acl_kept) {
       const mode_t shared = (old.st_mode >> 3) & acl_share & 07;  // the group bits: its mask
       mode &= ~(S_ISGID | S_IRWXG) & (~S_IRWXO | shared);
+    }
+    if (!owner_kept) {
+      const mode_t owners = (old.st_mode >> 6) & 07;  // what the old owner had
+      mode &= ~(S_ISUID | S_IRWXG | S_IRWXO) | (owners << 3) | owners;
     }
     return Flush(mode);
   }

@@ -596,6 +596,30 @@ class NarrowedAccessTest(SaveTest):
         uid, gid, mode, _, _ = carried(self.target)
         self.assertEqual((USER_ID, USER_ID, oct(0o600)), (uid, gid, mode))
 
+    def test_an_owner_the_user_cannot_keep_gains_nothing_and_runs_nobody_as_the_user(self):
+        # The old declaration is MEMBER's, written by the user through its
+        # group; the new one is the user's. MEMBER, now among the others,
+        # must not read what the owner's bits denied them; a set-user-id bit
+        # would run the file as the user, and goes, as cp -p drops it.
+        runner, binary = self.as_user("umask 077")
+        self.open_the_way()
+        cases = [  # (the old mode, the new mode, whether MEMBER may read the new one)
+            (0o066, 0o000, False),
+            (0o4766, 0o766, True),
+            (0o2664, 0o2664, True),
+        ]
+        for mode, new_mode, member_reads in cases:
+            with self.subTest(mode=oct(mode)):
+                self.target.unlink(missing_ok=True)
+                self.old_declaration()
+                os.chown(self.target, self.MEMBER, USER_ID)
+                self.target.chmod(mode)
+                self.assertEqual(bool(mode & 0o400), can_read(self.target, self.MEMBER))
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual((USER_ID, USER_ID, oct(new_mode)), carried(self.target)[:3])
+                self.assertEqual(member_reads, can_read(self.target, self.MEMBER))
+
     def test_in_a_user_namespace_what_it_does_not_map_narrows_the_others(self):
         # A rootless container maps "0 100000 65536": the old group 2345
         # shows inside as the overflow id 65534 and cannot be kept; an ACL
