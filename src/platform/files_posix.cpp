@@ -442,6 +442,23 @@ FileStamp StampOf(std::FILE* file) {
   return {info.st_size, int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
 }
 
+bool ReadBytesAt(std::FILE* file, int64_t offset, std::size_t count, std::string* bytes) {
+  const int fd = ::fileno(file);
+  std::string read(count, '\0');
+  std::size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::pread(fd, read.data() + filled, count - filled,
+                                static_cast<off_t>(offset + static_cast<int64_t>(filled)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;  // the end of the file
+    filled += static_cast<std::size_t>(got);
+  }
+  read.resize(filled);
+  *bytes = std::move(read);
+  return true;
+}
+
 bool WriteBytesAt(std::FILE* file, int64_t offset, std::string_view bytes) {
   const int fd = ::fileno(file);
   while (!bytes.empty()) {

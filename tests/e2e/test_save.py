@@ -893,6 +893,30 @@ class WriteBackTest(SaveTest):
                 self.assertEqual(declaration, mask_fill_dates(received))
                 self.assertEqual(left, [file_state(report)])
 
+    def test_another_programs_terminator_survives_its_time_set_back(self):
+        # The report's terminator is one the write-back normalises; while the
+        # run waits in its save (its declaration fills the pipe), another
+        # program writes a terminator of its own and sets the old time back,
+        # so length and time show nothing.
+        self.skipUnlessLinux("the pipe is Linux's")
+        report = self.workspace.report
+        sample = with_terminator(make_report(5000), b"\0")
+        for ending in (b"\n", b"\r"):
+            with self.subTest(ending=ending):
+                report.write_bytes(sample)
+                self.age_report()
+                aged = os.stat(report)
+
+                def change():
+                    report.write_bytes(with_terminator(sample, ending))
+                    os.utime(report, ns=(aged.st_atime_ns, aged.st_mtime_ns))
+
+                outcome, received = self.run_into_pipe(self.folder / f"{ending[0]}.xml",
+                                                       meanwhile=change)
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertGreater(len(received), 2**20, "more than a pipe holds")
+                self.assertEqual(with_terminator(sample, ending), report.read_bytes())
+
 
 class OneSecondClockTest(SaveTest):
     """The write-back on a file system whose clock counts whole seconds (ext4
