@@ -970,17 +970,20 @@ class OneSecondClockTest(SaveTest):
         return (runner or self.runner).run(self.workspace, [self.report, *arguments])
 
     def test_a_change_the_reports_stamp_cannot_show_survives_the_write_back(self):
-        # A byte of the last record rewritten in place: in the very second
-        # the report was written, or with its old time set back as touch -r
-        # does. The write-back may normalise the terminator, and nothing
-        # else: the byte stays.
+        # A byte of the last record, or the terminator, rewritten in place:
+        # in the very second the report was written, or with its old time
+        # set back as touch -r does. The write-back may normalise a
+        # terminator that is still as it was loaded, and nothing else: the
+        # byte stays.
         report = make_report(5000)
-        changed_at = len(report) - 2
-        cases = [  # (what, the terminator, whether the old time is set back)
-            ("in the same second", None, False),
-            ("the old time set back, a terminator to normalise", b"\0", True),
+        last_record = len(report) - 2
+        terminator = 32 * ((struct.unpack_from("<H", report, 8)[0] - 1) // 32)
+        cases = [  # (what, the terminator, whether the old time is set back, the byte changed)
+            ("in the same second", None, False, last_record),
+            ("the old time set back, a terminator to normalise", b"\0", True, last_record),
+            ("the terminator, in the same second", b"\0", False, terminator),
         ]
-        for what, ending, set_back in cases:
+        for what, ending, set_back, changed_at in cases:
             with self.subTest(what):
                 loaded = with_terminator(report, ending) if ending else report
 
@@ -1000,7 +1003,8 @@ class OneSecondClockTest(SaveTest):
                         break
                 self.assertEqual(before, changed, "the change kept no stamp in ten tries")
                 held = self.report.read_bytes()
-                expected = bytearray(with_terminator(loaded, b"\r"))
+                expected = bytearray(loaded if changed_at == terminator
+                                     else with_terminator(loaded, b"\r"))
                 expected[changed_at] = (b"7" if loaded[changed_at:changed_at + 1] != b"7"
                                         else b"8")[0]
                 self.assertTrue(held == bytes(expected), "the change is undone")
