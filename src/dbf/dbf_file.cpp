@@ -64,9 +64,11 @@ bool TDbf_File::WriteBack() {
   // program left it.
   if (now != stamp_) return CloseFile(std::move(file_));
   // Only the terminator's bytes that differ from the normal ones are
-  // written, where they lie: a change another program made that the stamp
-  // cannot show (within one tick of the file system's clock, or with the old
-  // time set back) is never undone by bytes of the image.
+  // written, where they lie, and only while they are still as they were
+  // loaded: a change another program made that the stamp cannot show
+  // (within one tick of the file system's clock, or with the old time set
+  // back) is never undone by bytes of the image, nor its own terminator by
+  // the normal one.
   const std::size_t terminator = kDbfHeaderSize + kDbfDescriptorSize * std::size_t(layout_.field_count);
   const std::size_t ending_bytes = layout_.header_length - terminator;  // 0 to 31
   bool written = true;
@@ -77,8 +79,14 @@ bool TDbf_File::WriteBack() {
     while (first < end && loaded[first] == kEnding[first]) ++first;
     while (end > first && loaded[end - 1] == kEnding[end - 1]) --end;
     if (first < end) {
-      written = WriteBytesAt(file, static_cast<int64_t>(terminator + first),
-                             std::string_view(kEnding + first, end - first));
+      const auto at = static_cast<int64_t>(terminator + first);
+      std::string there;
+      if (!ReadBytesAt(file, at, end - first, &there)) {
+        file_.reset();
+        return false;
+      }
+      if (there != loaded.substr(first, end - first)) return CloseFile(std::move(file_));
+      written = WriteBytesAt(file, at, std::string_view(kEnding + first, end - first));
     }
   }
   written = written && MarkModifiedNow(file);

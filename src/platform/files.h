@@ -87,6 +87,11 @@ struct FileStamp {
 // call; length -1 on failure.
 FileStamp StampOf(std::FILE* file);
 
+// Reads up to |count| bytes at |offset| of the file |file| has open into
+// |bytes|, fewer where the file ends sooner, in positioned reads that leave
+// the stream's position alone. False on a read error.
+bool ReadBytesAt(std::FILE* file, int64_t offset, std::size_t count, std::string* bytes);
+
 // Writes |bytes| at |offset| of the file |file| has open, in one
 // positioned write of those bytes alone: nothing before or after them is
 // written, the file's length is not set, and the stream's position is not

@@ -194,20 +194,28 @@ struct FileSave::Body {
   // group's bits and the set-group-id bit, which would otherwise go to the
   // user's own group or widen the ACL's entries; and whoever that group or
   // ACL shut out now falls among the others, so the others keep only what
-  // the group and every named entry of the ACL also gave. Then flushes it to
-  // disk. False on failure.
+  // the group and every named entry of the ACL also gave. A file that cannot
+  // keep the old owner is its user's: it loses the set-user-id bit, which
+  // would run it as that user, as cp -p drops it; and the old owner, who
+  // now falls among the group, a named entry or the others, keeps no more
+  // than the owner's bits gave, so the group's and the others' bits are cut
+  // to those. Then flushes it to disk. False on failure.
   bool SealReplacing(int old_file, const struct stat& old) {
     sealed = true;
     mode_t mode = old.st_mode & 07777;
-    bool group_kept, acl_kept;
+    bool owner_kept, group_kept, acl_kept;
     unsigned acl_share;
-    if (!written || !GiveOwner(fd, old, &group_kept) ||
+    if (!written || !GiveOwner(fd, old, &owner_kept, &group_kept) ||
         !CopyExtendedAttributes(old_file, fd, &acl_kept, &acl_share)) {
       return false;
     }
     if (!group_kept || !acl_kept) {
       const mode_t shared = (old.st_mode >> 3) & acl_share & 07;  // the group bits: its mask
       mode &= ~(S_ISGID | S_IRWXG) & (~S_IRWXO | shared);
+    }
+    if (!owner_kept) {
+      const mode_t owners = (old.st_mode >> 6) & 07;  // what the old owner had
+      mode &= ~(S_ISUID | S_IRWXG | S_IRWXO) | (owners << 3) | owners;
     }
     return Flush(mode);
   }
@@ -432,6 +440,23 @@ FileStamp StampOf(std::FILE* file) {
   struct stat info;
   if (::fstat(::fileno(file), &info) != 0) return {};
   return {info.st_size, int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+bool ReadBytesAt(std::FILE* file, int64_t offset, std::size_t count, std::string* bytes) {
+  const int fd = ::fileno(file);
+  std::string read(count, '\0');
+  std::size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::pread(fd, read.data() + filled, count - filled,
+                                static_cast<off_t>(offset + static_cast<int64_t>(filled)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;  // the end of the file
+    filled += static_cast<std::size_t>(got);
+  }
+  read.resize(filled);
+  *bytes = std::move(read);
+  return true;
 }
 
 bool WriteBytesAt(std::FILE* file, int64_t offset, std::string_view bytes) {

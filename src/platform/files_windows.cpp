@@ -379,6 +379,30 @@ FileStamp StampOf(std::FILE* file) {
 
 // A write at an offset of its own, which a handle opened for synchronous
 // use takes as a positioned write.
+bool ReadBytesAt(std::FILE* file, int64_t offset, std::size_t count, std::string* bytes) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  std::string read(count, '\0');
+  std::size_t filled = 0;
+  while (filled < count) {
+    const uint64_t at_offset = static_cast<uint64_t>(offset) + filled;
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(at_offset);
+    at.OffsetHigh = static_cast<DWORD>(at_offset >> 32);
+    DWORD got = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - filled, 1 << 30));
+    if (!::ReadFile(handle, read.data() + filled, chunk, &got, &at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      return false;
+    }
+    if (got == 0) break;  // the end of the file
+    filled += got;
+  }
+  read.resize(filled);
+  *bytes = std::move(read);
+  return true;
+}
+
 bool WriteBytesAt(std::FILE* file, int64_t offset, std::string_view bytes) {
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
   if (handle == INVALID_HANDLE_VALUE) return false;

@@ -14,10 +14,10 @@ namespace zelvor {
 // allows it: only root may give a file away, and a user may give it only to
 // a group of their own; in a user namespace an owner or group it does not
 // map cannot be given (EINVAL), nor one it shows as its overflow id (65534),
-// which would go to another user of the namespace. |group_kept| says whether
-// the group went with it. False on any other failure, and when what the
-// namespace maps cannot be read.
-bool GiveOwner(int to, const struct stat& old, bool* group_kept);
+// which would go to another user of the namespace. |owner_kept| and
+// |group_kept| say whether the owner and the group went with it. False on
+// any other failure, and when what the namespace maps cannot be read.
+bool GiveOwner(int to, const struct stat& old, bool* owner_kept, bool* group_kept);
 
 // Copies every extended attribute of the file open as |from| (for reading,
 // or with O_PATH: read through /proc) to |to|, the access ACL

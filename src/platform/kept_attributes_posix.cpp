@@ -98,7 +98,7 @@ bool IsUnmappedId(unsigned id, const char* map_path, const char* overflow_path, 
 
 }  // namespace
 
-bool GiveOwner(int to, const struct stat& old, bool* group_kept) {
+bool GiveOwner(int to, const struct stat& old, bool* owner_kept, bool* group_kept) {
   bool uid_unmapped, gid_unmapped;
   if (!IsUnmappedId(old.st_uid, "/proc/self/uid_map", "/proc/sys/kernel/overflowuid",
                     &uid_unmapped) ||
@@ -108,10 +108,12 @@ bool GiveOwner(int to, const struct stat& old, bool* group_kept) {
   }
   const uid_t uid = uid_unmapped ? static_cast<uid_t>(-1) : old.st_uid;
   const gid_t gid = gid_unmapped ? static_cast<gid_t>(-1) : old.st_gid;
+  *owner_kept = uid != static_cast<uid_t>(-1);
   *group_kept = gid != static_cast<gid_t>(-1);
   const auto refused = [] { return errno == EPERM || errno == EINVAL; };
   if (::fchown(to, uid, gid) == 0) return true;
   if (!refused()) return false;
+  *owner_kept = false;
   if (uid != static_cast<uid_t>(-1) && *group_kept && ::fchown(to, static_cast<uid_t>(-1), gid) == 0) {
     return true;
   }

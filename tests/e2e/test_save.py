@@ -596,6 +596,30 @@ class NarrowedAccessTest(SaveTest):
         uid, gid, mode, _, _ = carried(self.target)
         self.assertEqual((USER_ID, USER_ID, oct(0o600)), (uid, gid, mode))
 
+    def test_an_owner_the_user_cannot_keep_gains_nothing_and_runs_nobody_as_the_user(self):
+        # The old declaration is MEMBER's, written by the user through its
+        # group; the new one is the user's. MEMBER, now among the others,
+        # must not read what the owner's bits denied them; a set-user-id bit
+        # would run the file as the user, and goes, as cp -p drops it.
+        runner, binary = self.as_user("umask 077")
+        self.open_the_way()
+        cases = [  # (the old mode, the new mode, whether MEMBER may read the new one)
+            (0o066, 0o000, False),
+            (0o4766, 0o766, True),
+            (0o2664, 0o2664, True),
+        ]
+        for mode, new_mode, member_reads in cases:
+            with self.subTest(mode=oct(mode)):
+                self.target.unlink(missing_ok=True)
+                self.old_declaration()
+                os.chown(self.target, self.MEMBER, USER_ID)
+                self.target.chmod(mode)
+                self.assertEqual(bool(mode & 0o400), can_read(self.target, self.MEMBER))
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual((USER_ID, USER_ID, oct(new_mode)), carried(self.target)[:3])
+                self.assertEqual(member_reads, can_read(self.target, self.MEMBER))
+
     def test_in_a_user_namespace_what_it_does_not_map_narrows_the_others(self):
         # A rootless container maps "0 100000 65536": the old group 2345
         # shows inside as the overflow id 65534 and cannot be kept; an ACL
@@ -869,6 +893,30 @@ class WriteBackTest(SaveTest):
                 self.assertEqual(declaration, mask_fill_dates(received))
                 self.assertEqual(left, [file_state(report)])
 
+    def test_another_programs_terminator_survives_its_time_set_back(self):
+        # The report's terminator is one the write-back normalises; while the
+        # run waits in its save (its declaration fills the pipe), another
+        # program writes a terminator of its own and sets the old time back,
+        # so length and time show nothing.
+        self.skipUnlessLinux("the pipe is Linux's")
+        report = self.workspace.report
+        sample = with_terminator(make_report(5000), b"\0")
+        for ending in (b"\n", b"\r"):
+            with self.subTest(ending=ending):
+                report.write_bytes(sample)
+                self.age_report()
+                aged = os.stat(report)
+
+                def change():
+                    report.write_bytes(with_terminator(sample, ending))
+                    os.utime(report, ns=(aged.st_atime_ns, aged.st_mtime_ns))
+
+                outcome, received = self.run_into_pipe(self.folder / f"{ending[0]}.xml",
+                                                       meanwhile=change)
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertGreater(len(received), 2**20, "more than a pipe holds")
+                self.assertEqual(with_terminator(sample, ending), report.read_bytes())
+
 
 class OneSecondClockTest(SaveTest):
     """The write-back on a file system whose clock counts whole seconds (ext4
@@ -922,17 +970,20 @@ class OneSecondClockTest(SaveTest):
         return (runner or self.runner).run(self.workspace, [self.report, *arguments])
 
     def test_a_change_the_reports_stamp_cannot_show_survives_the_write_back(self):
-        # A byte of the last record rewritten in place: in the very second
-        # the report was written, or with its old time set back as touch -r
-        # does. The write-back may normalise the terminator, and nothing
-        # else: the byte stays.
+        # A byte of the last record, or the terminator, rewritten in place:
+        # in the very second the report was written, or with its old time
+        # set back as touch -r does. The write-back may normalise a
+        # terminator that is still as it was loaded, and nothing else: the
+        # byte stays.
         report = make_report(5000)
-        changed_at = len(report) - 2
-        cases = [  # (what, the terminator, whether the old time is set back)
-            ("in the same second", None, False),
-            ("the old time set back, a terminator to normalise", b"\0", True),
+        last_record = len(report) - 2
+        terminator = 32 * ((struct.unpack_from("<H", report, 8)[0] - 1) // 32)
+        cases = [  # (what, the terminator, whether the old time is set back, the byte changed)
+            ("in the same second", None, False, last_record),
+            ("the old time set back, a terminator to normalise", b"\0", True, last_record),
+            ("the terminator, in the same second", b"\0", False, terminator),
         ]
-        for what, ending, set_back in cases:
+        for what, ending, set_back, changed_at in cases:
             with self.subTest(what):
                 loaded = with_terminator(report, ending) if ending else report
 
@@ -952,7 +1003,8 @@ class OneSecondClockTest(SaveTest):
                         break
                 self.assertEqual(before, changed, "the change kept no stamp in ten tries")
                 held = self.report.read_bytes()
-                expected = bytearray(with_terminator(loaded, b"\r"))
+                expected = bytearray(loaded if changed_at == terminator
+                                     else with_terminator(loaded, b"\r"))
                 expected[changed_at] = (b"7" if loaded[changed_at:changed_at + 1] != b"7"
                                         else b"8")[0]
                 self.assertTrue(held == bytes(expected), "the change is undone")
