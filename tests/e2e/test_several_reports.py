@@ -88,6 +88,25 @@ class SeveralReportsTest(unittest.TestCase):
                          [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
         self.assertSampleDeclarations(2)
 
+    @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux",
+                     "Linux: a name with line ends")
+    def test_a_name_with_line_ends_stays_on_its_one_line(self):
+        # A name that spans lines would read as another report's name, or as
+        # a message of its own; each control character shows as "?".
+        self.report("a.dbf")
+        self.report("b.dbf")
+        forged = "gone\nFatal error\nCan't open DBF file!\nb.dbf"
+        for name, shown in [(forged, "gone?Fatal error?Can't open DBF file!?b.dbf"),
+                            ("x\r\ny\t\x7f.dbf", "x??y??.dbf")]:
+            with self.subTest(shown):
+                for old in self.workspace.declarations():
+                    old.unlink()
+                outcome = self.runner.run(self.workspace, ["a.dbf", name, "b.dbf"])
+                self.assertEqual(1, outcome.status)
+                self.assertEqual([(FATAL, f"{CANNOT_OPEN}\n{shown}")],
+                                 [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
+                self.assertSampleDeclarations(2)
+
     def test_each_failed_save_names_its_report_below_its_text(self):
         self.workspace.import_folder.rmdir()
         names = ["a.dbf", "b.dbf"]
