@@ -141,6 +141,25 @@ class SeveralReportsTest(unittest.TestCase):
                 else:
                     self.assertFalse((self.workspace.root / name).exists())
 
+    def test_argument_two_named_like_a_report_with_what_windows_drops_is_a_report(self):
+        # Windows drops the dots and blanks that end a name, and a last ".":
+        # "b.dbf." is b.dbf there, which no declaration may take.
+        names = ["b.dbf.", "b.dbf ", "B.DBF. ."]
+        if self.runner.name == "wine":
+            names.append("b.dbf\\.")
+        for name in names:
+            with self.subTest(name):
+                for old in self.workspace.declarations():
+                    old.unlink()
+                self.report("a.dbf")
+                self.report("c.dbf")
+                outcome = self.runner.run(self.workspace, ["a.dbf", name, "c.dbf"])
+                self.assertEqual(1, outcome.status)
+                self.assertEqual([(FATAL, f"{CANNOT_OPEN}\n{name}")],
+                                 [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
+                self.assertSampleDeclarations(2)
+                self.assertEqual([], [p.name for p in self.workspace.root.glob("[bB]*")])
+
     def test_argument_two_named_like_a_report_that_is_the_report_itself_is_no_save(self):
         spellings = ["./report.dbf"]
         if self.runner.name == "linux":
