@@ -29,6 +29,22 @@ Encoding TakeByteOrderMark(std::string_view* start) {
   return {1, 0};
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// |path| as Windows takes it to a file: the dots and blanks that end its
+// last name dropped, and a last name "." with its separator ("b.dbf.",
+// "b.dbf " and "b.dbf\." all name b.dbf).
+std::string_view NameAsWindowsTakesIt(std::string_view path) {
+  for (;;) {
+    const std::size_t kept = path.find_last_not_of(". ");
+    const std::size_t dropped = path.size() - (kept == path.npos ? 0 : kept + 1);
+    const bool current_folder = dropped == 1 && path.back() == '.';
+    path.remove_suffix(dropped);
+    if (!current_folder || path.empty() || !IsSeparator(path.back())) return path;
+    path.remove_suffix(1);
+  }
+}
+
 // True when argument 2 names a file that is no declaration's place: a
 // regular file that StartsAReport, or whose bytes cannot be read to tell
 // (taken for a report, which is then never replaced).
@@ -67,6 +83,7 @@ bool StartsAReport(std::string_view start, int64_t file_length) {
 }
 
 bool IsNamedAsReport(std::string_view path) {
+  path = NameAsWindowsTakesIt(path);
   constexpr std::string_view kEnding = ".dbf";
   if (path.size() < kEnding.size()) return false;
   const std::string_view ending = path.substr(path.size() - kEnding.size());

@@ -4,8 +4,8 @@
 // reports dropped on the program together arrive as "zelvor a.dbf b.dbf":
 // argument 2 then names a file that holds no declaration, and replacing it
 // would destroy a report. So argument 2 is a report when it is named like
-// one (its name ends in ".dbf", in any letter case: missing or empty, it is
-// still a report), or when it names a regular file that StartsAReport, or
+// one (its name ends in ".dbf", in any letter case, whatever dots and
+// blanks Windows drops follow it: missing or empty, it is still a report), or when it names a regular file that StartsAReport, or
 // whose bytes cannot be read to tell what it holds. Otherwise it is the
 // declaration's path: a path that names nothing, an empty file, a file that
 // begins like XML or with white space only, or no regular file at all (a
@@ -55,7 +55,9 @@ bool HoldsNoXml(std::string_view start);
 bool StartsAReport(std::string_view start, int64_t file_length);
 
 // True when |path| ends in ".dbf", in any letter case: a report's name,
-// never a declaration's.
+// never a declaration's. Dots and blanks after it, and a last "\." or "/.",
+// are passed over on both builds, as Windows drops them: "b.dbf." and
+// "b.dbf " name b.dbf there.
 bool IsNamedAsReport(std::string_view path);
 
 }  // namespace zelvor

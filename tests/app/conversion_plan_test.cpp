@@ -67,7 +67,12 @@ TEST(ConversionPlanTest, ANameEndingInDbfInAnyLetterCaseIsAReportsName) {
   const struct { const char* path; bool report; } kCases[] = {
       {"a.dbf", true},     {"a.DBF", true},       {"a.Dbf", true},  {".dbf", true},
       {"C:\\Q1.DbF", true}, {"a.dbf.xml", false}, {"a.dbt", false}, {"adbf", false},
-      {"a.db", false},     {"dbf", false},        {"", false},      {"a.dbf ", false},
+      {"a.db", false},     {"dbf", false},        {"", false},      {"a.dbf.x", false},
+      // Windows drops the dots and blanks that end a name, and a last ".":
+      // each of these names a.dbf there, and is taken for it on both builds.
+      {"a.dbf ", true},    {"a.dbf.", true},      {"a.DBF. .", true}, {"a.dbf\\.", true},
+      {"d/a.dbf/./.", true}, {"a.dbf/..", false}, {"a.dbf/", false},  {"...", false},
+      {". .", false},      {"a.dbf\\x.", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.report, IsNamedAsReport(c.path)) << c.path;
 }

@@ -155,7 +155,8 @@ class Scenario:
         return tuple(argument.replace("{here}", str(folder)) for argument in self.arguments)
 
     def command_line(self):
-        return " ".join(["zelvor", *(repr(a) if set(a) & set(" '-") else a for a in self.arguments)])
+        return " ".join(["zelvor", *(repr(a) if set(a) & set(" '-") or not a.isprintable() else a
+                                     for a in self.arguments)])
 
 
 # ---- What the run must do, told from the files ------------------------------
@@ -218,6 +219,23 @@ def read_regular(path):
     return Path(path).read_bytes() if info and stat.S_ISREG(info.st_mode) else None
 
 
+def is_named_as_report(path):
+    """True when |path| ends in .dbf, in any case, once the dots and blanks
+    that end it and a last "/." are dropped, as Windows drops them."""
+    while True:
+        kept = path.rstrip(". ")
+        dropped, path = path[len(kept):], kept
+        if dropped != "." or not path.endswith(("/", "\\")):
+            return path.lower().endswith(".dbf")
+        path = path[:-1]
+
+
+def report_line(name):
+    """|name| as the line under a message names it: a control character
+    shows as "?"."""
+    return "".join("?" if ord(c) < 0x20 or c == "\x7f" else c for c in name)
+
+
 def argument_two_is_target(first, second):
     """True when |second| is where the one declaration goes: one of the
     process's own descriptors, the report itself (a save that fails), a
@@ -226,7 +244,7 @@ def argument_two_is_target(first, second):
     in .dbf is a report's."""
     if second == OWN_DESCRIPTOR or same_file(first, second):
         return True
-    if second.lower().endswith(".dbf"):
+    if is_named_as_report(second):
         return False
     info = stat_or_none(second)
     if info is None or not stat.S_ISREG(info.st_mode) or info.st_size == 0:
@@ -399,8 +417,12 @@ if hypothesis is not None:
     OPTION_NAMES = ("--help", "-h", "--version")
     NOWHERE = ("gone.dbf", "gone.xml", "gone", "nodir/out.xml")
 
-    stems = st.text(alphabet="abqz жовтЗвіт", min_size=1, max_size=6)
-    endings = st.sampled_from([".dbf", ".DBF", ".xml", ""])
+    # A line end or a tab in a name stays on the report's line; dots and
+    # blanks after ".dbf" are dropped by Windows.
+    stems = st.text(alphabet="abqz жовтЗвіт", min_size=1, max_size=6) | st.builds(
+        lambda a, control, b: a + control + b, st.text(alphabet="abqz", max_size=2),
+        st.sampled_from(["\n", "\t"]), st.text(alphabet="abqz", min_size=1, max_size=2))
+    endings = st.sampled_from([".dbf", ".DBF", ".xml", "", ".dbf.", ".DBF ", ".dbf. ."])
     blank_runs = st.builds(lambda character, count: character * count,
                            st.sampled_from([" ", "\r\n", "\t"]),
                            st.sampled_from([1, 2, 3, 4095, 4096, 4097, 9000]))
@@ -515,6 +537,12 @@ class RunPropertiesTest(unittest.TestCase):
                  ("a.dbf", "out")),
         Scenario((Entry("a.dbf", "report", "as is"), Entry("to", "link", "gone.xml")),
                  ("a.dbf", "to")),
+        # An XML file that Windows names b.dbf was replaced; a name with a
+        # line end passed for two lines of a message.
+        Scenario((Entry("a.dbf", "report", "as is"), Entry("b.dbf.", "xml", ("none", ""))),
+                 ("a.dbf", "b.dbf.")),
+        Scenario((Entry("a.dbf", "report", "as is"), Entry("q\nb.dbf", "truncated", 40)),
+                 ("a.dbf", "q\nb.dbf")),
     )
     @given_scenarios
     def test_a_run_keeps_its_promises(self, scenario):
@@ -563,11 +591,13 @@ class RunPropertiesTest(unittest.TestCase):
             return
         failures = [(name, failure) for name, failure in expected.reports if failure]
         self.assertEqual(1 if failures else 0, completed.returncode, context)
-        self.assertEqual([failure for _, failure in failures],
-                         [(m.caption, m.text.split("\n")[0]) for m in messages], context)
+        texts = [m.text.rstrip("\n") for m in messages]
         if expected.several:
-            self.assertEqual([name for name, _ in failures],
-                             [m.text.rstrip("\n").split("\n")[-1] for m in messages], context)
+            self.assertEqual([report_line(name) for name, _ in failures],
+                             [text.split("\n")[-1] for text in texts], context)
+            texts = [text.rsplit("\n", 1)[0] for text in texts]
+        self.assertEqual([failure for _, failure in failures],
+                         [(m.caption, text) for m, text in zip(messages, texts)], context)
 
         self.assertNothingElseChanged(expected, before, after, context)
         self.assertDeclarations(expected, before, after, completed.stdout, pipes, context)

@@ -88,6 +88,25 @@ class SeveralReportsTest(unittest.TestCase):
                          [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
         self.assertSampleDeclarations(2)
 
+    @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux",
+                     "Linux: a name with line ends")
+    def test_a_name_with_line_ends_stays_on_its_one_line(self):
+        # A name that spans lines would read as another report's name, or as
+        # a message of its own; each control character shows as "?".
+        self.report("a.dbf")
+        self.report("b.dbf")
+        forged = "gone\nFatal error\nCan't open DBF file!\nb.dbf"
+        for name, shown in [(forged, "gone?Fatal error?Can't open DBF file!?b.dbf"),
+                            ("x\r\ny\t\x7f.dbf", "x??y??.dbf")]:
+            with self.subTest(shown):
+                for old in self.workspace.declarations():
+                    old.unlink()
+                outcome = self.runner.run(self.workspace, ["a.dbf", name, "b.dbf"])
+                self.assertEqual(1, outcome.status)
+                self.assertEqual([(FATAL, f"{CANNOT_OPEN}\n{shown}")],
+                                 [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
+                self.assertSampleDeclarations(2)
+
     def test_each_failed_save_names_its_report_below_its_text(self):
         self.workspace.import_folder.rmdir()
         names = ["a.dbf", "b.dbf"]
@@ -121,6 +140,25 @@ class SeveralReportsTest(unittest.TestCase):
                     self.assertEqual(content, (self.workspace.root / name).read_bytes())
                 else:
                     self.assertFalse((self.workspace.root / name).exists())
+
+    def test_argument_two_named_like_a_report_with_what_windows_drops_is_a_report(self):
+        # Windows drops the dots and blanks that end a name, and a last ".":
+        # "b.dbf." is b.dbf there, which no declaration may take.
+        names = ["b.dbf.", "b.dbf ", "B.DBF. ."]
+        if self.runner.name == "wine":
+            names.append("b.dbf\\.")
+        for name in names:
+            with self.subTest(name):
+                for old in self.workspace.declarations():
+                    old.unlink()
+                self.report("a.dbf")
+                self.report("c.dbf")
+                outcome = self.runner.run(self.workspace, ["a.dbf", name, "c.dbf"])
+                self.assertEqual(1, outcome.status)
+                self.assertEqual([(FATAL, f"{CANNOT_OPEN}\n{name}")],
+                                 [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
+                self.assertSampleDeclarations(2)
+                self.assertEqual([], [p.name for p in self.workspace.root.glob("[bB]*")])
 
     def test_argument_two_named_like_a_report_that_is_the_report_itself_is_no_save(self):
         spellings = ["./report.dbf"]
