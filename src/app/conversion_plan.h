@@ -5,8 +5,9 @@
 // argument 2 then names a file that holds no declaration, and replacing it
 // would destroy a report. So argument 2 is a report when it is named like
 // one (its name ends in ".dbf", in any letter case, whatever dots and
-// blanks Windows drops follow it: missing or empty, it is still a report), or when it names a regular file that StartsAReport, or
-// whose bytes cannot be read to tell what it holds. Otherwise it is the
+// blanks Windows drops follow it: missing or empty, it is still a report),
+// or when it names a regular file that StartsAReport, or whose bytes cannot
+// be read to tell what it holds. Otherwise it is the
 // declaration's path: a path that names nothing, an empty file, a file that
 // begins like XML or with white space only, or no regular file at all (a
 // device, a pipe, a folder, which the save takes or refuses). Whatever its

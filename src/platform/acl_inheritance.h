@@ -1,8 +1,9 @@
 // What a folder's default ACL gives a file made in it, as Linux's file
-// systems give it, and what an access ACL grants beyond its others: an ACL in the bytes the system keeps it in (the extended
-// attributes "system.posix_acl_default" and "system.posix_acl_access": a
-// 4-byte version 2, then for each entry a 2-byte tag, 2-byte permissions
-// and a 4-byte user or group id, little-endian). A pure rule, so that a
+// systems give it, and what an access ACL grants beyond its others: an ACL
+// in the bytes the system keeps it in (the extended attributes
+// "system.posix_acl_default" and "system.posix_acl_access": a 4-byte
+// version 2, then for each entry a 2-byte tag, 2-byte permissions and a
+// 4-byte user or group id, little-endian). A pure rule, so that a
 // save can give its new file what any other new file in the folder gets.
 #ifndef ZELVOR_PLATFORM_ACL_INHERITANCE_H_
 #define ZELVOR_PLATFORM_ACL_INHERITANCE_H_

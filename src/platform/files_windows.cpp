@@ -18,6 +18,20 @@
 namespace zelvor {
 namespace {
 
+// The handle of the file |file| has open; INVALID_HANDLE_VALUE when none.
+HANDLE HandleOf(std::FILE* file) {
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+}
+
+// An OVERLAPPED naming |offset|: a handle opened for synchronous use then
+// reads or writes there, whatever its own position.
+OVERLAPPED At(uint64_t offset) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
 // The attributes a replaced file keeps. Read-only is not among them: a
 // read-only file is never replaced.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -73,7 +87,7 @@ bool AreSameFile(HANDLE a, HANDLE b) {
 bool IsSameFileAt(const std::wstring& path, std::FILE* file) {
   const HANDLE named = OpenToQuery(path);
   if (named == INVALID_HANDLE_VALUE) return false;
-  const bool same = AreSameFile(named, reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file))));
+  const bool same = AreSameFile(named, HandleOf(file));
   ::CloseHandle(named);
   return same;
 }
@@ -367,7 +381,7 @@ OpenFile OpenForUpdate(std::string_view path) {
 // Both halves of the length, so a file of 2 GiB or more is seen at its
 // length, not wrapped.
 FileStamp StampOf(std::FILE* file) {
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  const HANDLE handle = HandleOf(file);
   BY_HANDLE_FILE_INFORMATION info;
   if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info)) return {};
   const auto joined = [](DWORD high, DWORD low) {
@@ -377,18 +391,15 @@ FileStamp StampOf(std::FILE* file) {
           joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
 }
 
-// A write at an offset of its own, which a handle opened for synchronous
-// use takes as a positioned write.
+// Positioned reads and writes: each names its offset (At), so the
+// stream's own position is never used.
 bool ReadBytesAt(std::FILE* file, int64_t offset, std::size_t count, std::string* bytes) {
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  const HANDLE handle = HandleOf(file);
   if (handle == INVALID_HANDLE_VALUE) return false;
   std::string read(count, '\0');
   std::size_t filled = 0;
   while (filled < count) {
-    const uint64_t at_offset = static_cast<uint64_t>(offset) + filled;
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(at_offset);
-    at.OffsetHigh = static_cast<DWORD>(at_offset >> 32);
+    OVERLAPPED at = At(static_cast<uint64_t>(offset) + filled);
     DWORD got = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - filled, 1 << 30));
     if (!::ReadFile(handle, read.data() + filled, chunk, &got, &at)) {
@@ -404,12 +415,10 @@ bool ReadBytesAt(std::FILE* file, int64_t offset, std::size_t count, std::string
 }
 
 bool WriteBytesAt(std::FILE* file, int64_t offset, std::string_view bytes) {
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  const HANDLE handle = HandleOf(file);
   if (handle == INVALID_HANDLE_VALUE) return false;
   while (!bytes.empty()) {
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset));
-    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    OVERLAPPED at = At(static_cast<uint64_t>(offset));
     DWORD put = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
     if (!::WriteFile(handle, bytes.data(), chunk, &put, &at) || put == 0) return false;
@@ -420,7 +429,7 @@ bool WriteBytesAt(std::FILE* file, int64_t offset, std::string_view bytes) {
 }
 
 bool MarkModifiedNow(std::FILE* file) {
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  const HANDLE handle = HandleOf(file);
   FILETIME now;
   ::GetSystemTimeAsFileTime(&now);
   return handle != INVALID_HANDLE_VALUE && ::SetFileTime(handle, nullptr, nullptr, &now);
