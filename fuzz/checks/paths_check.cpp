@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/drive_c_path.h"
-#include "platform/save_paths.h"
+#include "platform/save/save_paths.h"
 #include "platform/windows_file_path.h"
 #include "text/cp1251.h"
 #include "text/wtf8.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_save.h"
+#include "platform/save/file_save.h"
 
 namespace zelvor {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/file_save.h"
+#include "platform/save/file_save.h"
 #include "platform/files.h"
 #include "text/number_text.h"
 

@@ -29,7 +29,7 @@ void HoldClosedStandardStreams();
 // Ctrl+Break, the console closed) end the run at any moment from now on
 // with a failure, removing any temporary file first, as the rest of the run
 // never could report success. The run calls it first, before anything is
-// read. Bodies in removal_on_stop_posix.cpp and removal_on_stop_windows.cpp.
+// read. Bodies in save/removal_on_stop_posix.cpp and save/removal_on_stop_windows.cpp.
 void EndRunOnRequestToStop();
 
 }  // namespace zelvor

@@ -1,4 +1,4 @@
-#include "platform/acl_inheritance.h"
+#include "platform/save/acl_inheritance.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -29,10 +29,16 @@
 // its bytes and modification time. A run killed midway leaves the old file
 // or the whole new one, and at most a temporary file beside it; a run asked
 // to stop (SIGINT, SIGTERM, SIGHUP; Windows: Ctrl+C, Ctrl+Break, the console
-// closed) removes its temporary file first, then ends as it was asked. The
-// bodies lie in files_posix.cpp and files_windows.cpp.
-#ifndef ZELVOR_PLATFORM_FILE_SAVE_H_
-#define ZELVOR_PLATFORM_FILE_SAVE_H_
+// closed) removes its temporary file first, then ends as it was asked.
+//
+// The sequence lies in file_save_posix.cpp and file_save_windows.cpp; each
+// rule it applies has a file of its own in this folder: what the path names
+// (save_target_*), the temporary file (temporary_file_*, save_paths.h,
+// removal_on_stop_*), the rights the new file takes (kept_rights_*), the
+// process's own descriptors (own_descriptor.h) and the report never
+// replaced (report_guard_*).
+#ifndef ZELVOR_PLATFORM_SAVE_FILE_SAVE_H_
+#define ZELVOR_PLATFORM_SAVE_FILE_SAVE_H_
 
 #include <cstdio>
 #include <memory>
@@ -104,4 +110,4 @@ class FileSave {
 
 }  // namespace zelvor
 
-#endif  // ZELVOR_PLATFORM_FILE_SAVE_H_
+#endif  // ZELVOR_PLATFORM_SAVE_FILE_SAVE_H_

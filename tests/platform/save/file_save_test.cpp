@@ -1,4 +1,4 @@
-#include "platform/file_save.h"
+#include "platform/save/file_save.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

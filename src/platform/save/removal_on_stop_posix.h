@@ -2,8 +2,8 @@
 // or SIGHUP (the terminal closed) while it exists unlinks it, then ends the
 // process as the signal would have, so the shell sees the run stopped by
 // it. A signal its caller ignores (nohup) stays ignored. Linux only.
-#ifndef ZELVOR_PLATFORM_REMOVAL_ON_STOP_POSIX_H_
-#define ZELVOR_PLATFORM_REMOVAL_ON_STOP_POSIX_H_
+#ifndef ZELVOR_PLATFORM_SAVE_REMOVAL_ON_STOP_POSIX_H_
+#define ZELVOR_PLATFORM_SAVE_REMOVAL_ON_STOP_POSIX_H_
 
 #include <string>
 
@@ -21,4 +21,4 @@ void ReleaseOnStop(int folder, const std::string& name);
 
 }  // namespace zelvor
 
-#endif  // ZELVOR_PLATFORM_REMOVAL_ON_STOP_POSIX_H_
+#endif  // ZELVOR_PLATFORM_SAVE_REMOVAL_ON_STOP_POSIX_H_

@@ -1,4 +1,4 @@
-#include "platform/kept_attributes.h"
+#include "platform/save/kept_rights_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/acl_inheritance.h"
+#include "platform/save/acl_inheritance.h"
 
 namespace zelvor {
 namespace {
@@ -96,8 +96,13 @@ bool IsUnmappedId(unsigned id, const char* map_path, const char* overflow_path, 
   return true;
 }
 
-}  // namespace
-
+// Gives the file open as |to| the owner and group of |old| where the system
+// allows it: only root may give a file away, and a user may give it only to
+// a group of their own; in a user namespace an owner or group it does not
+// map cannot be given (EINVAL), nor one it shows as its overflow id (65534),
+// which would go to another user of the namespace. |owner_kept| and
+// |group_kept| say whether the owner and the group went with it. False on
+// any other failure, and when what the namespace maps cannot be read.
 bool GiveOwner(int to, const struct stat& old, bool* owner_kept, bool* group_kept) {
   bool uid_unmapped, gid_unmapped;
   if (!IsUnmappedId(old.st_uid, "/proc/self/uid_map", "/proc/sys/kernel/overflowuid",
@@ -122,6 +127,15 @@ bool GiveOwner(int to, const struct stat& old, bool* owner_kept, bool* group_kep
   return true;
 }
 
+// Copies every extended attribute of the file open as |from| (for reading,
+// or with O_PATH: read through /proc) to |to|, the access ACL
+// ("system.posix_acl_access") among them, as far as its user may read and
+// set them; |to| loses an access ACL that |from| lacks. |acl_kept| is false
+// when the access ACL may not have come whole (a refusal to read or set it,
+// EINVAL from a user namespace that does not map its ids among them).
+// |acl_share| is what the owning group's and every named entry of |from|'s
+// access ACL all give (SharedBySpecificEntries): 7 when it has none, 0 when
+// it cannot be read. False on any other failure.
 bool CopyExtendedAttributes(int from, int to, bool* acl_kept, unsigned* acl_share) {
   *acl_kept = true;
   *acl_share = 07;
@@ -163,6 +177,11 @@ bool CopyExtendedAttributes(int from, int to, bool* acl_kept, unsigned* acl_shar
   return true;
 }
 
+// Gives the new file open as |to| the access ACL that the default ACL of
+// |folder| gives a new file, and sets |mode| to the permission bits that go
+// with it; where the folder has no default ACL, |mode| is left as it is
+// (0666 less the umask). False on a failure to read or set the ACL that no
+// narrower mode can stand for.
 bool GiveFolderDefaultAcl(int folder, int to, unsigned* mode) {
   std::string default_acl;
   if (!ReadSized([folder](char* b, std::size_t s) { return Get(folder, kDefaultAcl, b, s); },
@@ -185,6 +204,47 @@ bool GiveFolderDefaultAcl(int folder, int to, unsigned* mode) {
     *mode &= ~static_cast<unsigned>(S_IRWXG);  // the named entries' mask goes
   }
   return true;
+}
+
+// Gives |to| what |old|, open as |old_file|, carries (GiveRightsOfReplaced).
+bool KeepRights(int old_file, const struct stat& old, int to) {
+  mode_t mode = old.st_mode & 07777;
+  bool owner_kept, group_kept, acl_kept;
+  unsigned acl_share;
+  if (!GiveOwner(to, old, &owner_kept, &group_kept) ||
+      !CopyExtendedAttributes(old_file, to, &acl_kept, &acl_share)) {
+    return false;
+  }
+  if (!group_kept || !acl_kept) {
+    const mode_t shared = (old.st_mode >> 3) & acl_share & 07;  // the group bits: its mask
+    mode &= ~(S_ISGID | S_IRWXG) & (~S_IRWXO | shared);
+  }
+  if (!owner_kept) {
+    const mode_t owners = (old.st_mode >> 6) & 07;  // what the old owner had
+    mode &= ~(S_ISUID | S_IRWXG | S_IRWXO) | (owners << 3) | owners;
+  }
+  return ::fchmod(to, mode) == 0;
+}
+
+}  // namespace
+
+bool GiveRightsOfReplaced(int folder, const std::string& name, int to) {
+  // Opened only to read what it carries.
+  const int old_file = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (old_file < 0) return errno == ENOENT && GiveNewFileRights(folder, to);
+  struct stat old;
+  const bool kept = ::fstat(old_file, &old) == 0 && S_ISREG(old.st_mode) &&
+                    ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0 &&
+                    KeepRights(old_file, old, to);
+  ::close(old_file);
+  return kept;
+}
+
+bool GiveNewFileRights(int folder, int to) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  unsigned mode = 0666 & ~mask;
+  return GiveFolderDefaultAcl(folder, to, &mode) && ::fchmod(to, mode) == 0;
 }
 
 }  // namespace zelvor

@@ -1,4 +1,4 @@
-#include "platform/removal_on_stop_posix.h"
+#include "platform/save/removal_on_stop_posix.h"
 #include "platform/process.h"
 
 #include <fcntl.h>

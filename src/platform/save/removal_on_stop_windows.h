@@ -8,8 +8,8 @@
 // or closes a guarded file is taken holding a StopLock, which the handler
 // takes too and never gives back: it deletes no file renamed into place, and
 // no file is renamed once it has begun.
-#ifndef ZELVOR_PLATFORM_REMOVAL_ON_STOP_WINDOWS_H_
-#define ZELVOR_PLATFORM_REMOVAL_ON_STOP_WINDOWS_H_
+#ifndef ZELVOR_PLATFORM_SAVE_REMOVAL_ON_STOP_WINDOWS_H_
+#define ZELVOR_PLATFORM_SAVE_REMOVAL_ON_STOP_WINDOWS_H_
 
 #include <windows.h>
 
@@ -34,4 +34,4 @@ void ReleaseOnStop(HANDLE file);
 
 }  // namespace zelvor
 
-#endif  // ZELVOR_PLATFORM_REMOVAL_ON_STOP_WINDOWS_H_
+#endif  // ZELVOR_PLATFORM_SAVE_REMOVAL_ON_STOP_WINDOWS_H_

@@ -5,8 +5,8 @@
 // version 2, then for each entry a 2-byte tag, 2-byte permissions and a
 // 4-byte user or group id, little-endian). A pure rule, so that a
 // save can give its new file what any other new file in the folder gets.
-#ifndef ZELVOR_PLATFORM_ACL_INHERITANCE_H_
-#define ZELVOR_PLATFORM_ACL_INHERITANCE_H_
+#ifndef ZELVOR_PLATFORM_SAVE_ACL_INHERITANCE_H_
+#define ZELVOR_PLATFORM_SAVE_ACL_INHERITANCE_H_
 
 #include <optional>
 #include <string>
@@ -36,4 +36,4 @@ std::optional<unsigned> SharedBySpecificEntries(std::string_view access_acl);
 
 }  // namespace zelvor
 
-#endif  // ZELVOR_PLATFORM_ACL_INHERITANCE_H_
+#endif  // ZELVOR_PLATFORM_SAVE_ACL_INHERITANCE_H_

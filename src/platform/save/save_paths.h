@@ -2,8 +2,8 @@
 // holds it, the temporary file it writes first, and the file a symbolic link
 // leads to. Pure rules, the same on every system; the platform bodies of
 // file_save.h use them.
-#ifndef ZELVOR_PLATFORM_SAVE_PATHS_H_
-#define ZELVOR_PLATFORM_SAVE_PATHS_H_
+#ifndef ZELVOR_PLATFORM_SAVE_SAVE_PATHS_H_
+#define ZELVOR_PLATFORM_SAVE_SAVE_PATHS_H_
 
 #include <string>
 #include <string_view>
@@ -45,4 +45,4 @@ std::string LinkTargetPath(std::string_view link_path, std::string_view link_tex
 
 }  // namespace zelvor
 
-#endif  // ZELVOR_PLATFORM_SAVE_PATHS_H_
+#endif  // ZELVOR_PLATFORM_SAVE_SAVE_PATHS_H_

@@ -1,4 +1,4 @@
-#include "platform/save_paths.h"
+#include "platform/save/save_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,136 @@
+#include "platform/save/file_save.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/save/kept_rights_windows.h"
+#include "platform/save/report_guard_windows.h"
+#include "platform/save/save_paths.h"
+#include "platform/save/save_target_windows.h"
+#include "platform/save/temporary_file_windows.h"
+#include "platform/windows_file_path.h"
+#include "text/wtf8.h"
+
+namespace zelvor {
+namespace {
+
+// Writes all of |bytes| to |file|. False on an error.
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    if (!::WriteFile(file, bytes.data(), chunk, &put, nullptr) || put == 0) return false;
+    bytes.remove_prefix(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+struct FileSave::Body {
+  ~Body() { Discard(); }
+
+  // Renames the temporary file to |path|, replacing a file there when
+  // |replace|: kNameTaken when it may not and one is there.
+  SaveResult PutInPlace(std::wstring_view path, bool replace) {
+    const DWORD error = temporary.MoveTo(path, replace);
+    if (error == ERROR_SUCCESS) return SaveResult::kSaved;
+    if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+      return SaveResult::kNameTaken;
+    }
+    return Discard();
+  }
+
+  // Ends the save, failed: the temporary file is removed, a device closed.
+  SaveResult Discard() {
+    temporary.Remove();
+    if (in_place != INVALID_HANDLE_VALUE) ::CloseHandle(std::exchange(in_place, INVALID_HANDLE_VALUE));
+    way = SaveWay::kRefused;
+    return SaveResult::kFailed;
+  }
+
+  SaveWay way = SaveWay::kRefused;
+  TemporaryFile temporary;                 // kTemporaryFile: the file written
+  HANDLE in_place = INVALID_HANDLE_VALUE;  // kInPlace: the device or pipe written
+  bool written = true;                     // every write so far succeeded
+  bool sealed = false;  // the temporary file took its rights and went to disk
+};
+
+FileSave FileSave::Replacing(std::string_view path) {
+  auto body = std::make_unique<Body>();
+  const SaveTarget target = FindSaveTarget(path);
+  if (target.way == SaveWay::kInPlace) {
+    body->in_place = target.in_place;
+    body->way = SaveWay::kInPlace;
+  } else if (target.way == SaveWay::kTemporaryFile && body->temporary.CreateBeside(target.file)) {
+    body->way = SaveWay::kTemporaryFile;
+  }
+  return FileSave(std::move(body));
+}
+
+FileSave FileSave::NewBeside(std::string_view path) {
+  auto body = std::make_unique<Body>();
+  if (body->temporary.CreateBeside(WindowsFilePath(path))) body->way = SaveWay::kTemporaryFile;
+  return FileSave(std::move(body));
+}
+
+void FileSave::Write(std::string_view bytes) {
+  const HANDLE handle = body_->way == SaveWay::kInPlace ? body_->in_place
+                                                        : body_->temporary.handle();
+  if (handle != INVALID_HANDLE_VALUE && !body_->sealed) {
+    body_->written = body_->written && WriteAll(handle, bytes);
+  }
+}
+
+SaveResult FileSave::Finish() {
+  Body& body = *body_;
+  if (body.way == SaveWay::kInPlace) {
+    const bool written =
+        ::CloseHandle(std::exchange(body.in_place, INVALID_HANDLE_VALUE)) && body.written;
+    body.way = SaveWay::kRefused;
+    return written ? SaveResult::kSaved : SaveResult::kFailed;
+  }
+  if (body.way != SaveWay::kTemporaryFile || body.sealed) return body.Discard();
+  TemporaryFile& temporary = body.temporary;
+  body.sealed = true;
+  if (!body.written || !GiveRightsOfReplaced(temporary.target(), temporary.handle()) ||
+      !::FlushFileBuffers(temporary.handle())) {
+    return body.Discard();
+  }
+  return body.PutInPlace(temporary.target(), true);
+}
+
+SaveResult FileSave::FinishAs(std::string_view file_name) {
+  Body& body = *body_;
+  if (body.way != SaveWay::kTemporaryFile) return body.Discard();
+  TemporaryFile& temporary = body.temporary;
+  if (!body.sealed) {
+    body.sealed = true;
+    if (!body.written || !GiveNewFileRights(temporary.handle()) ||
+        !::FlushFileBuffers(temporary.handle())) {
+      return body.Discard();
+    }
+  }
+  // A bare name, joined to the folder as it is: made full on its own it
+  // would be taken from the current folder.
+  const std::u16string name = Utf16FromWtf8(file_name);
+  return body.PutInPlace(std::wstring(FolderOf<wchar_t>(temporary.target(), PathStyle::kWindows)) +
+                             std::wstring(name.begin(), name.end()),
+                         false);
+}
+
+FileSave::FileSave(std::unique_ptr<Body> body) : body_(std::move(body)) {}
+FileSave::FileSave(FileSave&&) noexcept = default;
+FileSave& FileSave::operator=(FileSave&&) noexcept = default;
+FileSave::~FileSave() = default;
+
+bool FileSave::WritesInPlace() const { return body_->way == SaveWay::kInPlace; }
+
+bool FileSave::WouldReplace(std::FILE* file) const {
+  return body_->way == SaveWay::kTemporaryFile && IsOpenAs(body_->temporary.target(), file);
+}
+
+}  // namespace zelvor

@@ -1,0 +1,59 @@
+#include "platform/save/save_target_windows.h"
+
+#include "platform/windows_file_path.h"
+
+namespace zelvor {
+namespace {
+
+// The path of the very file |file| has open, links followed (the form
+// "\\?\C:\folder\name"), or empty when the system cannot tell it.
+std::wstring FinalPath(HANDLE file) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 2; ++tries) {
+    const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), path.size(),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return {};
+    if (length < path.size()) return path.substr(0, length);
+    path.assign(length, L'\0');
+  }
+  return {};
+}
+
+}  // namespace
+
+SaveTarget FindSaveTarget(std::string_view path) {
+  SaveTarget target;
+  const std::wstring wide = WindowsFilePath(path);
+  // Opened once, for writing: a named pipe opened only to be asked about
+  // would spend one of its server's connections.
+  const HANDLE existing =
+      ::CreateFileW(wide.c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE) {
+    // Nothing there is made anew; a link whose file is missing is kept.
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND &&
+        ::GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      target = {SaveWay::kTemporaryFile, wide};
+    }
+  } else if (::GetFileType(existing) != FILE_TYPE_DISK) {
+    // A device or a pipe, whatever its path's spelling.
+    target.way = SaveWay::kInPlace;
+    target.in_place = existing;
+  } else {
+    // A link stays a link: the file it leads to is the one replaced. A file
+    // whose final path the system cannot tell is replaced where it is named,
+    // unless it is a link.
+    const std::wstring final_path = FinalPath(existing);
+    ::CloseHandle(existing);
+    if (!final_path.empty()) {
+      target = {SaveWay::kTemporaryFile, final_path};
+    } else if (const DWORD own = ::GetFileAttributesW(wide.c_str());
+               own != INVALID_FILE_ATTRIBUTES && !(own & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      target = {SaveWay::kTemporaryFile, wide};
+    }
+  }
+  return target;
+}
+
+}  // namespace zelvor
