@@ -128,8 +128,12 @@ def _quietly(command, env, seconds, cwd=None):
 class WineSession:
     """One X display and one Wine prefix, for many runs."""
 
-    def __init__(self):
+    def __init__(self, own_home=False):
+        """|own_home|: the prefix gets a home of its own in the session's
+        folder (Wine links the user's Desktop to $HOME) and Wine makes no
+        menu entries on the Linux side, so shortcuts stay in the prefix."""
         self.folder = Path(tempfile.mkdtemp(prefix="zelvor-wine."))
+        self.own_home = own_home
         self.xvfb = None
         self.env = None
         try:
@@ -149,6 +153,10 @@ class WineSession:
         env.update(WINEPREFIX=str(self.folder / "prefix"), WINELOADER=WINE64, WINEARCH="win64",
                    WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", DISPLAY=display,
                    TMPDIR=str(self.folder / "tmp"))  # Wine's socket folder lands in TMPDIR
+        if self.own_home:
+            (self.folder / "home").mkdir()
+            env.update(HOME=str(self.folder / "home"),
+                       WINEDLLOVERRIDES=env["WINEDLLOVERRIDES"] + ";winemenubuilder.exe=d")
         self.env = env
         for attempt in (1, 2):  # wineboot fails now and then on a fresh prefix
             status, err = _quietly(["wineboot", "-i"], env, 180)
