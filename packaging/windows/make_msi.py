@@ -110,7 +110,8 @@ def build(folder, version, icon, epoch, out):
             os.utime(path, (epoch, epoch), follow_symlinks=False)
         source = write_source(work / "files", version, work)
         built = subprocess.run(["wixl", "--arch", "x64", "-o", str(work / "zelvor.msi"),
-                                str(source)], cwd=work, capture_output=True, text=True)
+                                str(source)], cwd=work, capture_output=True, text=True,
+                               env=dict(os.environ, TZ="UTC"))  # the cabinet's local times
         # wixl goes on past what it does not know (an attribute, a file); here
         # any word from it is a fault.
         if built.returncode != 0 or built.stderr.strip() or built.stdout.strip():
