@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release of the commit checked out into dist/:
+#   zelvor-<version>-windows-x64.msi   the installer: the zip's files, per user, with shortcuts
 #   zelvor-<version>-windows-x64.zip   zelvor.exe, the guides and their pictures, LICENSE
 #   zelvor_<version>_amd64.deb         the Linux build, its man page, copyright, changelog
-#   SHA256SUMS                         the two files' checksums
+#   SHA256SUMS                         the three files' checksums
 # The same commit gives the same bytes in any clone, at any time. As root
 # with apt, first installs what is missing.
 set -euo pipefail
@@ -34,12 +35,14 @@ python3 packaging/guide/check_guide.py --pictures "$work/pictures"
 
 rm -rf dist
 mkdir dist
+msi="zelvor-$version-windows-x64.msi"
 zip="zelvor-$version-windows-x64.zip"
 deb="zelvor_${version}_amd64.deb"
+make_msi "$here" "$here/build-release-windows/zelvor.exe" "$work/pictures" "$here/dist/$msi"
 make_zip "$here" "$here/build-release-windows/zelvor.exe" "$work/pictures" "$here/dist/$zip"
 make_deb "$here" "$here/build-release-linux" "$here/dist/$deb"
 lintian --fail-on error "dist/$deb"
-write_checksums dist "$zip" "$deb"
+write_checksums dist "$msi" "$zip" "$deb"
 chmod 644 dist/*  # whatever the umask
 echo "== dist/"
 cat dist/SHA256SUMS

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Checks the release without its pictures (./test.sh runs this):
-# - zelvor.exe and the .deb come out the same bytes from two copies of the
-#   tree at two different paths, built in two build folders;
+# - zelvor.exe, the .deb, the installer, the zip and SHA256SUMS come out the
+#   same bytes from two copies of the tree at two different paths, built in
+#   two build folders (the zip and the installer with stand-ins for the
+#   pictures of the boxes, which release.sh captures under Wine);
+# - the installer installs what it should, as its tables say
+#   (packaging/windows/check_msi.py; tests/e2e/test_installer.py installs it
+#   under Wine);
 # - zelvor.exe carries its version resource, manifest and icon (the one
 #   packaging/icon/make_icon.sh makes) and is a console program with no link time;
 # - the guides quote every message and stand alone;
@@ -26,17 +31,30 @@ git -C "$here" ls-files -z --cached --others --exclude-standard |
      [ ! -e "$file" ] || cp -P --parents "$file" "$copy"
    done)
 
+# Empty stand-ins for the pictures the guides show, the same for both trees.
+mkdir "$work/pictures"
+cat "$here"/packaging/guide/guide-*.html | grep -o 'src="pictures/[^"]*"' | cut -d'"' -f2 |
+  sort -u | while read -r picture; do : >"$work/$picture"; done
+
+msi="zelvor-$version-windows-x64.msi"
+zip="zelvor-$version-windows-x64.zip"
+deb="zelvor_${version}_amd64.deb"
 for tree in "$here" "$copy"; do
   echo "== release builds in $tree"
   build_release_linux "$tree" "$tree/build-release-linux"
   build_release_windows "$tree" "$tree/build-release-windows"
   mkdir -p "$tree/build-release-out"
   install -m 755 "$tree/build-release-windows/zelvor.exe" "$tree/build-release-out/zelvor.exe"
-  make_deb "$tree" "$tree/build-release-linux" "$tree/build-release-out/zelvor_${version}_amd64.deb"
+  make_deb "$tree" "$tree/build-release-linux" "$tree/build-release-out/$deb"
+  make_msi "$tree" "$tree/build-release-windows/zelvor.exe" "$work/pictures" \
+    "$tree/build-release-out/$msi"
+  make_zip "$tree" "$tree/build-release-windows/zelvor.exe" "$work/pictures" \
+    "$tree/build-release-out/$zip"
+  write_checksums "$tree/build-release-out" "$msi" "$zip" "$deb"
 done
 
 status=0
-for file in zelvor.exe "zelvor_${version}_amd64.deb"; do
+for file in zelvor.exe "$deb" "$msi" "$zip" SHA256SUMS; do
   if cmp "$here/build-release-out/$file" "$copy/build-release-out/$file"; then
     echo "same bytes from both trees: $file $(sha256sum <"$here/build-release-out/$file" | cut -c1-16)"
   else
@@ -53,6 +71,10 @@ cmp "$here/packaging/icon/zelvor.ico" "$work/zelvor.ico" ||
 /usr/bin/python3 "$here/packaging/windows/check_windows_program.py" \
   "$here/build-release-out/zelvor.exe" "$version" || status=1
 
+echo "== what the installer installs"
+/usr/bin/python3 "$here/packaging/windows/check_msi.py" "$here/build-release-out/$msi" \
+  "$here/build-release-out/zelvor.exe" "$version" "$SOURCE_DATE_EPOCH" || status=1
+
 echo "== the guides"
 python3 "$here/packaging/guide/check_guide.py" || status=1
 
@@ -65,12 +87,11 @@ for device in utf8 ascii; do
   [ -z "$man_warnings" ] || { echo "-T$device: $man_warnings"; status=1; }
 done
 
-deb="$here/build-release-out/zelvor_${version}_amd64.deb"
 echo "== lintian"
-lintian --fail-on error --display-info "$deb" || status=1
+lintian --fail-on error --display-info "$here/build-release-out/$deb" || status=1
 
 echo "== the packaged zelvor converts a copy of the packaged sample"
-dpkg-deb -x "$deb" "$work/unpacked"
+dpkg-deb -x "$here/build-release-out/$deb" "$work/unpacked"
 sample="$work/sample"
 mkdir -p "$sample"
 cp -R "$work/unpacked/usr/share/doc/zelvor/examples/." "$sample/"

@@ -9,7 +9,7 @@
 # shellcheck disable=SC2034  # used by the scripts that source this file
 RELEASE_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
                   dpkg-dev lintian zip python3 python3-pefile libxml2-utils git
-                  librsvg2-bin icoutils)
+                  librsvg2-bin icoutils wixl msitools python3-olefile)
 # And those the pictures of the message boxes need (packaging/guide/capture_boxes.py):
 # zelvor.exe under Wine on a virtual display, captured with ImageMagick, drawn
 # with DejaVu Sans (it has Cyrillic; it stands in for Tahoma) and Wine's Marlett.
@@ -108,15 +108,10 @@ linux_depends() (
   cd "$place" && dpkg-shlibdeps -O "$1" 2>/dev/null | sed -n 's/^shlibs:Depends=//p'
 )
 
-# make_zip SOURCE EXE PICTURES OUT: the Windows archive: one folder
-# zelvor-<version>/ with zelvor.exe, the two guides, their pictures, LICENSE.
-make_zip() (
-  set -e
-  umask 022
-  local stage folder page
-  stage=$(mktemp -d)
-  trap 'rm -rf "$stage"' EXIT
-  folder="$stage/zelvor-$(release_version "$1")"
+# stage_windows SOURCE EXE PICTURES FOLDER: what the zip's folder and the
+# installer's folder hold: zelvor.exe, the two guides, their pictures, LICENSE.
+stage_windows() {
+  local folder=$4 page missing
   install -d "$folder/pictures"
   install -m 755 "$2" "$folder/zelvor.exe"
   for page in uk en; do
@@ -124,19 +119,47 @@ make_zip() (
   done
   install -m 644 "$3"/*.png "$folder/pictures/"
   # Every picture a guide shows is there, and every name is ASCII.
-  local missing
   missing=$(cat "$folder"/guide-*.html | grep -o 'src="pictures/[^"]*"' | cut -d'"' -f2 | sort -u |
     while read -r picture; do [ -f "$folder/$picture" ] || echo "$picture"; done)
   [ -z "$missing" ] || { echo "the guides show pictures that are missing: $missing"; return 1; }
-  if (cd "$stage" && find . | LC_ALL=C grep -q '[^ -~]'); then
-    echo "a file name in the zip is not ASCII"
+  if (cd "$folder" && find . | LC_ALL=C grep -q '[^ -~]'); then
+    echo "a file name in $folder is not ASCII"
     return 1
   fi
   install -m 644 "$1/LICENSE" "$folder/LICENSE"
   chmod 644 "$folder"/guide-*.html
+  clamp_times "$folder"
+}
+
+# make_zip SOURCE EXE PICTURES OUT: the Windows archive: one folder
+# zelvor-<version>/ with zelvor.exe, the two guides, their pictures, LICENSE.
+make_zip() (
+  set -e
+  umask 022
+  local stage folder
+  stage=$(mktemp -d)
+  trap 'rm -rf "$stage"' EXIT
+  folder="$stage/zelvor-$(release_version "$1")"
+  stage_windows "$1" "$2" "$3" "$folder"
   clamp_times "$stage"
   rm -f "$4"
   cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | TZ=UTC zip -X -D -9 -q "$4" -@
+)
+
+# make_msi SOURCE EXE PICTURES OUT [VERSION]: the Windows installer, which
+# puts what the zip holds into %LOCALAPPDATA%\Programs\Zelvor and makes the
+# shortcuts (packaging/windows/zelvor.wxs); its version is VERSION's unless
+# given (the test of an upgrade builds an older one).
+make_msi() (
+  set -e
+  umask 022
+  local stage
+  stage=$(mktemp -d)
+  trap 'rm -rf "$stage"' EXIT
+  stage_windows "$1" "$2" "$3" "$stage/zelvor"
+  /usr/bin/python3 "$1/packaging/windows/make_msi.py" --version "${5:-$(release_version "$1")}" \
+    --icon "$1/packaging/icon/zelvor.ico" --epoch "$SOURCE_DATE_EPOCH" "$stage/zelvor" "$4"
+  chmod 644 "$4"
 )
 
 # write_checksums FOLDER FILE...: SHA256SUMS in FOLDER for the files named.

@@ -8,14 +8,17 @@
 - each quotes every message of the program exactly: every text literal of the
   source files that show a message box (a version number in a literal stands
   for the guide's @VERSION@);
-- each tells how to check the download before unpacking it: it names
+- each tells how to check the download before opening it: it names
   SHA256SUMS and gives the PowerShell and certutil commands for the Windows
-  archive, named as release.sh names it, the PowerShell one printing the bare
-  checksum (a narrow window cuts the column of Get-FileHash's table); each
-  name stands on its own, not as the tail of a longer one;
-- its commands find zelvor.exe where the zip puts it: every Windows path to
-  zelvor.exe, and every folder a command changes to (cd /d), lies in the
-  zip's one folder, named as release_steps.sh names it (zelvor-@VERSION@);
+  installer and archive, named as release.sh names them, the PowerShell one
+  printing the bare checksum (a narrow window cuts the column of
+  Get-FileHash's table); each name stands on its own, not as the tail of a
+  longer one;
+- its commands find zelvor.exe where the zip or the installer puts it: every
+  Windows path to zelvor.exe, and every folder a command changes to (cd /d),
+  lies in the zip's one folder, named as release_steps.sh names it
+  (zelvor-@VERSION@), or is the installer's folder as
+  packaging/windows/zelvor.wxs makes it (%LOCALAPPDATA%\Programs\Zelvor);
 - with --pictures FOLDER: every picture a guide shows is FOLDER/<name>.png.
 
     check_guide.py [--pictures FOLDER]
@@ -27,6 +30,7 @@ import re
 import subprocess
 import sys
 from html.parser import HTMLParser
+from xml.etree import ElementTree
 from pathlib import Path
 
 GUIDES = Path(__file__).resolve().parent
@@ -36,10 +40,12 @@ VERSION_NUMBER = re.compile(r"\b\d+\.\d+\b")
 _LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 _MESSAGE_CALL = re.compile(r"\b(ShowMessageBox|ShowFatalError|Fail)\(")
 _NOT_A_MESSAGE = re.compile(r"^(</?[A-Z_]+>|[A-Z_]+|.)$")  # XML tags, setting keys, "."
-_ARCHIVE = re.compile(r'^zip="(zelvor-\$version-[A-Za-z0-9._-]+\.zip)"$', re.M)
+_DOWNLOAD = re.compile(r'^(?:zip|msi)="(zelvor-\$version-[A-Za-z0-9._-]+\.(?:zip|msi))"$', re.M)
 _CHECKSUMS = re.compile(r'sha256sum "\$@" >([A-Za-z0-9._-]+)')
 _ZIP_FOLDER = re.compile(r'folder="\$stage/([A-Za-z0-9._-]*)\$\(release_version "\$1"\)"')
-_PROGRAM_PATH = re.compile(r'[A-Za-z]:\\[^\s"<>]*zelvor\.exe')
+_PROGRAM_PATH = re.compile(r'(?:[A-Za-z]:|%[A-Za-z]+%)\\[^\s"<>]*zelvor\.exe')
+# Windows Installer's folders that the guides name as the variables Windows has for them.
+_FOLDER_VARIABLES = {"LocalAppDataFolder": "%LOCALAPPDATA%", "AppDataFolder": "%APPDATA%"}
 _CHANGED_FOLDER = re.compile(r'\bcd /d ("[^"]*"|\S+)')
 _PICTURE = r"pictures/[A-Za-z0-9._-]+\.png"
 _C_ESCAPES = {"r": "\r", "n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
@@ -66,17 +72,20 @@ def message_fragments(source=REPOSITORY / "src"):
 
 def download_check(release=REPOSITORY / "release.sh",
                    steps=REPOSITORY / "packaging" / "release_steps.sh"):
-    """What a guide must hold to tell how the Windows archive is checked: the
-    checksum file's name and the two commands for the archive, as the release
-    scripts name them (@VERSION@ for the version). The PowerShell command
-    prints the checksum alone, on one line."""
-    archive = _ARCHIVE.search(release.read_text(encoding="utf-8"))
+    """What a guide must hold to tell how the Windows downloads are checked:
+    the checksum file's name and the two commands for each of the installer
+    and the archive, as the release scripts name them (@VERSION@ for the
+    version). The PowerShell command prints the checksum alone, on one line."""
+    downloads = _DOWNLOAD.findall(release.read_text(encoding="utf-8"))
     checksums = _CHECKSUMS.search(steps.read_text(encoding="utf-8"))
-    if not archive or not checksums:
+    if not downloads or not checksums:
         return None
-    name = archive[1].replace("$version", "@VERSION@")
-    return [checksums[1], f"(Get-FileHash .\\{name} -Algorithm SHA256).Hash",
-            f"certutil -hashfile {name} SHA256"]
+    needed = [checksums[1]]
+    for download in downloads:
+        name = download.replace("$version", "@VERSION@")
+        needed += [f"(Get-FileHash .\\{name} -Algorithm SHA256).Hash",
+                   f"certutil -hashfile {name} SHA256"]
+    return needed
 
 
 def zip_folder(steps=REPOSITORY / "packaging" / "release_steps.sh"):
@@ -86,12 +95,36 @@ def zip_folder(steps=REPOSITORY / "packaging" / "release_steps.sh"):
     return folder[1] + "@VERSION@" if folder else None
 
 
-def misplaced_program(text, folder):
-    """The paths to zelvor.exe and the folders of cd /d in |text| that do
-    not lie in the zip's |folder|: a command there would not find it."""
+def install_folder(source=REPOSITORY / "packaging" / "windows" / "zelvor.wxs"):
+    """The folder the installer puts zelvor.exe in (INSTALLDIR), as a
+    Windows path that starts with the variable of its standard folder, or
+    None when it cannot be found."""
+    namespace = "{http://schemas.microsoft.com/wix/2006/wi}"
+    try:
+        root = ElementTree.parse(source).getroot()
+    except (OSError, ElementTree.ParseError):
+        return None
+    parents = {child: parent for parent in root.iter() for child in parent}
+    folder = root.find(f".//{namespace}Directory[@Id='INSTALLDIR']")
+    names = []
+    while folder is not None and folder.get("Id") not in _FOLDER_VARIABLES:
+        if folder.tag != namespace + "Directory" or not folder.get("Name"):
+            return None
+        names.insert(0, folder.get("Name"))
+        folder = parents.get(folder)
+    if folder is None:
+        return None
+    return "\\".join([_FOLDER_VARIABLES[folder.get("Id")], *names])
+
+
+def misplaced_program(text, folder, installed=None):
+    """The paths to zelvor.exe and the folders of cd /d in |text| that lie
+    neither in the zip's |folder| nor in the |installed| folder: a command
+    there would not find it."""
     places = [path.rsplit("\\", 1)[0] for path in _PROGRAM_PATH.findall(text)]
     places += [place.strip('"').rstrip("\\") for place in _CHANGED_FOLDER.findall(text)]
-    return sorted({place for place in places if not place.endswith("\\" + folder)})
+    return sorted({place for place in places if not place.endswith("\\" + folder)
+                   and (installed is None or place.lower() != installed.lower())})
 
 
 class _Page(HTMLParser):
@@ -127,10 +160,11 @@ class _Page(HTMLParser):
             self.faults.append("the style sheet takes something from elsewhere")
 
 
-def page_faults(page, fragments, pictures=None, download=None, folder=None):
+def page_faults(page, fragments, pictures=None, download=None, folder=None, installed=None):
     """The faults of the guide |page| (a path); |download| is what it must
     hold about checking the download (download_check() when None), |folder|
-    the zip's folder that holds zelvor.exe (zip_folder() when None)."""
+    the zip's folder that holds zelvor.exe (zip_folder() when None),
+    |installed| the installer's (install_folder() when None)."""
     linted = subprocess.run(["xmllint", "--html", "--noout", str(page)], capture_output=True,
                             text=True)
     faults = [f"not well-formed: {line}" for line in linted.stderr.splitlines()]
@@ -146,8 +180,10 @@ def page_faults(page, fragments, pictures=None, download=None, folder=None):
     for needed in download or download_check() or []:
         if not re.search(r"(?<![\w.-])" + re.escape(needed), text):
             faults.append(f"does not tell how to check the download: {needed!r}")
-    for place in misplaced_program(text, folder or zip_folder() or ""):
-        faults.append(f"a command looks for zelvor.exe in {place}, outside the zip's folder")
+    for place in misplaced_program(text, folder or zip_folder() or "",
+                                   installed or install_folder()):
+        faults.append(f"a command looks for zelvor.exe in {place}, outside the zip's folder "
+                      "and the installer's")
     if pictures is not None:
         for picture in sorted(set(parsed.pictures)):
             if not (pictures / Path(picture).name).is_file():
@@ -163,6 +199,8 @@ def main():
     faults = [] if fragments else ["no message found in the source"]
     if not download_check():
         faults.append("no archive or checksum file name found in the release scripts")
+    if not install_folder():
+        faults.append("no installer's folder found in packaging/windows/zelvor.wxs")
     if not zip_folder():
         faults.append("no name of the zip's folder found in packaging/release_steps.sh")
     for page in PAGES:

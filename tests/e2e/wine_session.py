@@ -128,8 +128,13 @@ def _quietly(command, env, seconds, cwd=None):
 class WineSession:
     """One X display and one Wine prefix, for many runs."""
 
-    def __init__(self):
+    def __init__(self, own_home=False):
+        """|own_home|: the prefix gets a home of its own in the session's
+        folder (Wine links the user's Desktop and Documents into $HOME) and
+        Wine makes no menu entries on the Linux side, so shortcuts stay in
+        the prefix."""
         self.folder = Path(tempfile.mkdtemp(prefix="zelvor-wine."))
+        self.own_home = own_home
         self.xvfb = None
         self.env = None
         try:
@@ -149,6 +154,14 @@ class WineSession:
         env.update(WINEPREFIX=str(self.folder / "prefix"), WINELOADER=WINE64, WINEARCH="win64",
                    WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", DISPLAY=display,
                    TMPDIR=str(self.folder / "tmp"))  # Wine's socket folder lands in TMPDIR
+        if self.own_home:
+            # Wine links the user's Desktop to ~/Desktop, and takes away an
+            # empty one as a folder an installer made; Windows' own Desktop
+            # always holds its desktop.ini.
+            (self.folder / "home" / "Desktop").mkdir(parents=True)
+            (self.folder / "home" / "Desktop" / "desktop.ini").write_bytes(b"")
+            env.update(HOME=str(self.folder / "home"),
+                       WINEDLLOVERRIDES=env["WINEDLLOVERRIDES"] + ";winemenubuilder.exe=d")
         self.env = env
         for attempt in (1, 2):  # wineboot fails now and then on a fresh prefix
             status, err = _quietly(["wineboot", "-i"], env, 180)
@@ -207,6 +220,22 @@ class WineSession:
                 self.xvfb.kill()
         shutil.rmtree(self.folder, ignore_errors=True)
         self.env = self.xvfb = None
+
+    def command(self, arguments, seconds=120):
+        """Runs a Windows program of the prefix (msiexec, reg, regedit ...)
+        with |arguments| to its end: (exit status, standard output)."""
+        with tempfile.TemporaryFile() as out:
+            process = subprocess.Popen([WINE64, *arguments], env=self.env, cwd=self.folder,
+                                       stdin=subprocess.DEVNULL, stdout=out,
+                                       stderr=subprocess.DEVNULL, start_new_session=True)
+            try:
+                status = process.wait(seconds)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait(5)
+                raise
+            out.seek(0)
+            return status, out.read()
 
     def _xdotool(self, *arguments):
         return subprocess.run(["xdotool", *arguments], env=self.env, stdin=subprocess.DEVNULL,

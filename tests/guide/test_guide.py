@@ -68,6 +68,18 @@ class GuideCheckTest(unittest.TestCase):
             "a command prompt in the folder the zip was unpacked to": (
                 guide.replace('<span class="part">zelvor-@VERSION@</span>', ""),
                 "a command looks for zelvor.exe in C:\\Zelvor, outside the zip's folder"),
+            "the installer's checksum by certutil left out": (
+                guide.replace("zelvor-@VERSION@-windows-x64.msi</span> SHA256<", "x.msi</span> SHA256<"),
+                "does not tell how to check the download: 'certutil -hashfile "
+                "zelvor-@VERSION@-windows-x64.msi SHA256'"),
+            "the installer's checksum by PowerShell left out": (
+                guide.replace("zelvor-@VERSION@-windows-x64.msi</span> <span class=\"name\">-Algorithm",
+                              "x.msi</span> <span class=\"name\">-Algorithm"),
+                "does not tell how to check the download: '(Get-FileHash "
+                ".\\\\zelvor-@VERSION@-windows-x64.msi"),
+            "a command prompt beside the installer's folder": (
+                guide.replace("%LOCALAPPDATA%\\Programs\\Zelvor\"", "%LOCALAPPDATA%\\Zelvor\""),
+                "a command looks for zelvor.exe in %LOCALAPPDATA%\\Zelvor, outside"),
         }
         for what, (page, fault) in cases.items():
             with self.subTest(what):
@@ -88,18 +100,21 @@ class GuideCheckTest(unittest.TestCase):
     def test_the_download_check_follows_the_release_names(self):
         release = self.folder / "release.sh"
         release.write_text('version=$(release_version "$here")\n'
+                           'msi="zelvor-$version-windows-arm64.msi"\n'
                            'zip="zelvor-$version-windows-arm64.zip"\n', encoding="utf-8")
         steps = self.folder / "release_steps.sh"
         steps.write_text('write_checksums() { (cd "$1" && shift && sha256sum "$@" >SUMS.txt); }\n',
                          encoding="utf-8")
         download = check_guide.download_check(release, steps)
-        self.assertEqual(["SUMS.txt", "(Get-FileHash .\\zelvor-@VERSION@-windows-arm64.zip "
-                          "-Algorithm SHA256).Hash",
+        self.assertEqual(["SUMS.txt",
+                          "(Get-FileHash .\\zelvor-@VERSION@-windows-arm64.msi -Algorithm SHA256).Hash",
+                          "certutil -hashfile zelvor-@VERSION@-windows-arm64.msi SHA256",
+                          "(Get-FileHash .\\zelvor-@VERSION@-windows-arm64.zip -Algorithm SHA256).Hash",
                           "certutil -hashfile zelvor-@VERSION@-windows-arm64.zip SHA256"], download)
         for page in check_guide.PAGES:
             with self.subTest(page):
                 faults = check_guide.page_faults(GUIDES / page, self.fragments, download=download)
-                self.assertEqual(3, len(faults), faults)
+                self.assertEqual(5, len(faults), faults)
                 self.assertTrue(all("does not tell how to check the download" in fault
                                     for fault in faults), faults)
 
@@ -114,7 +129,25 @@ class GuideCheckTest(unittest.TestCase):
                 faults = check_guide.page_faults(GUIDES / page, self.fragments,
                                                  folder=check_guide.zip_folder(steps))
                 self.assertIn(f"{page}: a command looks for zelvor.exe in "
-                              "C:\\Zelvor\\zelvor-@VERSION@, outside the zip's folder", faults)
+                              "C:\\Zelvor\\zelvor-@VERSION@, outside the zip's folder "
+                              "and the installer's", faults)
+
+    def test_the_commands_follow_the_installer_folder_of_its_source(self):
+        self.assertEqual("%LOCALAPPDATA%\\Programs\\Zelvor", check_guide.install_folder())
+        source = self.folder / "zelvor.wxs"
+        source.write_text(
+            '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi"><Product>'
+            '<Directory Id="TARGETDIR" Name="SourceDir"><Directory Id="AppDataFolder">'
+            '<Directory Id="INSTALLDIR" Name="Zelvor"/></Directory></Directory>'
+            '</Product></Wix>', encoding="utf-8")
+        self.assertEqual("%APPDATA%\\Zelvor", check_guide.install_folder(source))
+        for page in check_guide.PAGES:
+            with self.subTest(page):
+                faults = check_guide.page_faults(GUIDES / page, self.fragments,
+                                                 installed=check_guide.install_folder(source))
+                self.assertIn(f"{page}: a command looks for zelvor.exe in "
+                              "%LOCALAPPDATA%\\Programs\\Zelvor, outside the zip's folder "
+                              "and the installer's", faults)
 
     def test_every_picture_shown_must_be_captured(self):
         guide = (GUIDES / "guide-en.html").read_text(encoding="utf-8")
