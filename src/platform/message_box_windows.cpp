@@ -16,14 +16,17 @@ namespace {
 // each line, blank on every system, gives the line that room.
 constexpr char16_t kLineEndRoom = u'\u2003';
 
-// |text| with kLineEndRoom before each CR LF and at its end.
+// |text| with kLineEndRoom before each CR LF and at its end, unless it ends
+// with CR LF: a last line that is empty gets none, so the box grows no taller.
 std::u16string WithRoomAtLineEnds(const std::u16string& text) {
   std::u16string roomy;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') roomy += kLineEndRoom;
     roomy += text[i];
   }
-  return roomy + kLineEndRoom;
+  const bool ends_with_line_end =
+      text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0;
+  return ends_with_line_end ? roomy : roomy + kLineEndRoom;
 }
 
 }  // namespace

@@ -117,7 +117,12 @@ def readable_text(text):
 
 
 def has_room_at_line_ends(text):
-    return all(line.endswith(LINE_END_ROOM) for line in text.split("\r\n"))
+    """True when every line of |text| ends with the room, but an empty last
+    line (a text that ends with CR LF), which gets none."""
+    lines = text.split("\r\n")
+    if text.endswith("\r\n"):
+        lines.pop()
+    return all(line.endswith(LINE_END_ROOM) for line in lines)
 
 
 def _unescape(field):
