@@ -80,12 +80,20 @@ python3 "$here/packaging/guide/check_guide.py" || status=1
 
 echo "== the man page, its version and date filled in, reads without a warning"
 # On a UTF-8 terminal, and in ASCII as man shows it in the C locale, where
-# the Russian messages give way to their meanings in English.
+# the Russian messages are spelled in Latin letters (a letter without its
+# spelling would be a warning). man caches a page formatted in one locale
+# and shows it in every other, so what the page says may not depend on the
+# output device.
 for device in utf8 ascii; do
   man_warnings=$(fill_in "$here" "$here/packaging/linux/zelvor.1" |
     LC_ALL=C.UTF-8 groff -k -man -T"$device" -ww -z 2>&1) || status=1
   [ -z "$man_warnings" ] || { echo "-T$device: $man_warnings"; status=1; }
 done
+if grep -nE '^[.'"'"'][[:space:]]*(if|ie|while)[[:space:]]+!?c|\\n(\[|\()?\.T|\\\*(\[|\()?\.T' \
+    "$here/packaging/linux/zelvor.1"; then
+  echo "the man page says something else on some output devices"
+  status=1
+fi
 
 echo "== lintian"
 lintian --fail-on error --display-info "$here/build-release-out/$deb" || status=1

@@ -38,13 +38,14 @@ from pathlib import Path
 REPOSITORY = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPOSITORY / "tests" / "e2e"))
 
-from wine_session import WINE64, WineSession, missing_tools, windows_path  # noqa: E402
+from wine_session import (WINE64, WineSession, missing_tools, readable_text,  # noqa: E402
+                          windows_path)
 
 SAMPLE = REPOSITORY / "sample"
 MARLETT = Path("/usr/share/wine/fonts/marlett.ttf")
 DEJAVU_SANS = Path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-# Wine's own Tahoma, bold, spaces some Cyrillic letters apart in a caption, and
-# with Liberation Sans in its place Wine cuts the last letter off some lines.
+# Wine's own Tahoma, bold, spaces some Cyrillic letters apart in a caption;
+# DejaVu Sans draws them evenly.
 FONT_REGISTRY = """Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
@@ -388,7 +389,8 @@ def _same_caption(box, scene):
 
 def _same_text(box, expected):
     """Wine's trace gives the start of a long text only."""
-    return box.text == expected or (box.cut and expected.startswith(box.text))
+    text = readable_text(box.text)
+    return text == expected or (box.cut and expected.startswith(text))
 
 
 def main():

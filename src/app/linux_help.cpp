@@ -37,8 +37,10 @@ const std::string_view kLinuxHelp =
     "\n"
     "See zelvor(1): man zelvor\n";
 
+const std::string_view kHelpPointer = "Try 'zelvor --help'.\n";
+
 std::string UnknownOptionMessage(std::string_view option) {
-  return "zelvor: unknown option '" + DisplayableUtf8(option) + "'\nTry 'zelvor --help'.\n";
+  return "zelvor: unknown option '" + DisplayableUtf8(option) + "'\n" + std::string(kHelpPointer);
 }
 
 }  // namespace zelvor

@@ -12,6 +12,11 @@ namespace zelvor {
 // The help text, lines ended by LF, each under 80 columns.
 extern const std::string_view kLinuxHelp;
 
+// The line that points a terminal's user to the help, ended by LF: it
+// follows the refusal of an unknown option, and the usage message (which
+// names zelvor.exe, the Windows build) when there is no argument.
+extern const std::string_view kHelpPointer;
+
 // The message for argument 1 |option|, which begins with "-" and is no
 // option Zelvor knows: two lines naming it and pointing to "--help", each
 // ended by LF. The option is shown as typed, read as UTF-8 (a byte that is

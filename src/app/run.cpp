@@ -94,7 +94,7 @@ int Run(const std::vector<std::string>& arguments) {
   IgnoreSignalsOfFailedWrites();
   switch (RequestOf(arguments)) {
     case CommandRequest::kUsage:
-      return ShowUsageMessage() ? 0 : kFailed;
+      return AnswerNoArgument();
     case CommandRequest::kHelp:
       return AnswerHelp();
     case CommandRequest::kVersion:

@@ -43,6 +43,12 @@ bool ShowUsageMessage() {
   return ShowMessageBox(kVersionCaption, UsageText("\r\n"), MessageIcon::kInformation);
 }
 
+int AnswerNoArgument() {
+  if (!ShowUsageMessage()) return 1;
+  if (WhereAnswersGo() == AnswerPlace::kUsageBox) return 0;
+  return WriteAll(kHelpPointer, stderr) ? 0 : 1;
+}
+
 int AnswerHelp() { return Answer(kLinuxHelp); }
 
 int AnswerVersion() { return Answer(std::string(kVersionCaption) + "\n"); }

@@ -15,6 +15,11 @@ inline constexpr std::string_view kVersionCaption = "Zelvor " ZELVOR_VERSION;
 // False when it could not be shown (Linux: standard error could not take it).
 bool ShowUsageMessage();
 
+// Answers a run with no argument: the usage box and, where answers go to
+// standard output (Linux), kHelpPointer under it on standard error. Returns
+// the exit status: 0, or 1 when standard error could not take it.
+int AnswerNoArgument();
+
 // Answers "--help" with the help text (kLinuxHelp), or "--version" with
 // kVersionCaption and a line end, where answers go (WhereAnswersGo): on
 // standard output, or else in the usage box. Returns the exit status: 0, or

@@ -47,10 +47,14 @@ class RunTest(unittest.TestCase):
         self.assertRegex(written, rb"<D_FILL>\d{8}</D_FILL>")
 
     def test_without_arguments_shows_the_usage_message_only(self):
+        # The usage box names zelvor.exe; on Linux a line under it, on
+        # standard error, points to the Linux build's own help.
         report_before = file_state(self.workspace.report)
         outcome = self.runner.run(self.workspace, [])
         self.assertEqual(0, outcome.status)
-        self.assertMessage(outcome, USAGE_CAPTION, USAGE_TEXT.rstrip("\n"), icon="information")
+        pointer = "" if self.runner.name == "wine" else "Try 'zelvor --help'.\n"
+        self.assertMessage(outcome, USAGE_CAPTION, (USAGE_TEXT + pointer).rstrip("\n"),
+                           icon="information")
         self.assertNothingWritten()
         self.assertEqual(report_before, file_state(self.workspace.report))
 

@@ -14,7 +14,8 @@ import sys
 import threading
 from pathlib import Path
 
-from wine_session import WINE64, WineSession, missing_tools, windows_path
+from wine_session import (WINE64, WineSession, has_room_at_line_ends, missing_tools,
+                          readable_text, windows_path)
 from zelvor_runner import REPOSITORY, Message, Outcome
 
 MB_ICONERROR = 0x10
@@ -77,7 +78,8 @@ class WineRunner:
         for box in run.boxes:
             assert box.owner == 0, f"box {box.caption!r} has an owner window"
             assert box.style & ~0xF0 == 0, f"box {box.caption!r} has more than an OK button: {box.style:#x}"
-            messages.append(Message(box.caption, box.text.replace("\r\n", "\n"),
+            assert has_room_at_line_ends(box.text), f"box {box.caption!r}: {box.text!r}"
+            messages.append(Message(box.caption, readable_text(box.text).replace("\r\n", "\n"),
                                     ICONS.get(box.style & 0xF0, f"style {box.style:#x}")))
         return Outcome(run.status, messages)
 

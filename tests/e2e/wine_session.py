@@ -105,6 +105,26 @@ def decode(string):
     return b"".join(u.to_bytes(2, "little") for u in units).decode("utf-16-le", "surrogatepass"), cut
 
 
+# zelvor.exe ends each line of a box's text with an em space, blank room that
+# keeps the line's last letters inside the box where Wine measures the line
+# narrower than it draws it (src/platform/message_box_windows.cpp).
+LINE_END_ROOM = "\u2003"
+
+
+def readable_text(text):
+    """A box's |text| as its reader sees it: without the room at line ends."""
+    return text.replace(LINE_END_ROOM + "\r\n", "\r\n").removesuffix(LINE_END_ROOM)
+
+
+def has_room_at_line_ends(text):
+    """True when every line of |text| ends with the room, but an empty last
+    line (a text that ends with CR LF), which gets none."""
+    lines = text.split("\r\n")
+    if text.endswith("\r\n"):
+        lines.pop()
+    return all(line.endswith(LINE_END_ROOM) for line in lines)
+
+
 def _unescape(field):
     return re.sub(r"\\(.)", lambda m: {"t": "\t", "r": "\r", "n": "\n"}.get(m[1], m[1]), field)
 
