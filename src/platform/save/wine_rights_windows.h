@@ -32,7 +32,8 @@ HANDLE CreateOwnersAloneFile(const std::wstring& path);
 // Writes the bytes of the file |composed| has open over the file |old| has
 // open, from its start, cuts it to their length and flushes it. The bytes
 // beyond the old end are written first: when they fail (a full disk), |old|
-// is cut back to its length and gets its modification time back, whole.
+// is cut back to its length and gets its modification time back (to the
+// 100 ns a Windows time holds), whole.
 // Once an old byte is overwritten, a failure leaves the file damaged. Both
 // handles are read or written at offsets. False on failure.
 bool WriteThrough(HANDLE composed, HANDLE old);
