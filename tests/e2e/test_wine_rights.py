@@ -21,7 +21,7 @@ from test_faults import USER_ID
 from test_run import file_state
 from test_save import (LARGE_REPORT_ROWS, SAMPLE_DECLARATION, SaveTest, can_read, carried,
                        listing, setfacl)
-from zelvor_runner import REPOSITORY
+from zelvor_runner import REPOSITORY, make_runner
 
 MEMBER = USER_ID + 1  # a user in GROUP alone
 OTHER = USER_ID + 2  # a user in no group of the declaration's
@@ -188,6 +188,66 @@ class WineRightsTest(SaveTest):
         self.assertEqual(b"<old declaration/>\r\n", old)
         self.assertEqual(swapped, file_state(self.target))
         self.assertEqual(["out.xml"], listing(self.folder))
+
+
+class WineRightsAsUserTest(SaveTest):
+    """zelvor.exe run by a user who is not root, in a Wine prefix of their
+    own: Linux itself decides what the user may write."""
+
+    session = None
+
+    @classmethod
+    def setUpClass(cls):
+        if make_runner().name != "wine" or os.geteuid() != 0 or not shutil.which("setpriv"):
+            return  # each case says why it is skipped
+        from wine_session import WineSession  # Wine's tools are needed only here
+        cls.session = WineSession(user=USER_ID)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.session:
+            cls.session.close()
+
+    def setUp(self):
+        super().setUp()
+        if self.runner.name != "wine":
+            self.skipTest("the rights that Wine cannot carry")
+        if not self.session or not shutil.which("setfacl"):
+            self.skipTest("the users are set up by root with setpriv and setfacl")
+        from wine_runner import WineRunner
+        self.runner = WineRunner(session=self.session)
+        for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
+            os.lchown(path, USER_ID, USER_ID)
+        for folder in (self.workspace.root, self.folder):
+            folder.chmod(0o711)
+
+    def test_the_users_declaration_keeps_its_rights_and_anothers_is_refused_untouched(self):
+        cases = [  # (what, owner, mode, ACL, whether the user may write it)
+            ("their own, 0640 of a group not theirs, with an ACL", USER_ID, 0o640,
+             f"u:{OTHER}:---", True),
+            ("their own, 0600", USER_ID, 0o600, None, True),
+            ("another user's that they may write, 0666", MEMBER, 0o666, None, True),
+            ("another user's that they may not write, 0644", MEMBER, 0o644, None, False),
+        ]
+        for what, owner, mode, acl, writable in cases:
+            with self.subTest(what):
+                self.target.unlink(missing_ok=True)
+                self.old_declaration()
+                os.chown(self.target, owner, GROUP)
+                self.target.chmod(mode)
+                if acl:
+                    setfacl("-m", acl, self.target)
+                rights, readers, before = (carried(self.target)[:4], access(self.target),
+                                           file_state(self.target))
+                outcome = self.run_zelvor(self.target)
+                if writable:
+                    self.assertSaved(outcome)
+                else:
+                    self.assertCannotSave(outcome, self.target)
+                    self.assertEqual(before, file_state(self.target))
+                self.assertEqual(rights, carried(self.target)[:4])
+                self.assertEqual(readers, access(self.target))
+                self.assertEqual(["out.xml"], listing(self.folder))
 
 
 if __name__ == "__main__":

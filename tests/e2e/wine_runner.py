@@ -48,8 +48,11 @@ class WineRunner:
 
     name = "wine"
 
-    def __init__(self, exe=None):
+    def __init__(self, exe=None, session=None):
+        """|session|: the WineSession to run in; the test run's shared one
+        when None."""
         self.exe = Path(exe or os.environ.get("ZELVOR_EXE", REPOSITORY / "build-windows" / "zelvor.exe"))
+        self.session = session
 
     @staticmethod
     def program_path(path):
@@ -60,7 +63,7 @@ class WineRunner:
         """|with_units|: "{XXXX}" in an argument stands for the UTF-16 code
         unit XXXX (tests/e2e/windows/run_units.cpp). zelvor.exe answers --help
         and --version in its usage box, never on standard output."""
-        session = shared_session()
+        session = self.session or shared_session()
         self._link_drive_c(session, workspace)
         # A Linux path becomes its Windows form; "/?", Windows' way of asking
         # for help, is no path.
@@ -84,10 +87,11 @@ class WineRunner:
         become zelvor.exe), which nobody waits for yet: a test may stop it
         at any moment; SIGINT reaches it as Ctrl+C. Its boxes are not
         dismissed."""
-        session = shared_session()
+        session = self.session or shared_session()
         self._link_drive_c(session, workspace)
         wine_arguments = [windows_path(a) if str(a).startswith("/") else str(a) for a in arguments]
-        return subprocess.Popen([WINE64, str(self.exe), *wine_arguments], env=session.env,
+        return subprocess.Popen([*session.as_user, WINE64, str(self.exe), *wine_arguments],
+                                env=session.env,
                                 cwd=workspace.root, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)
