@@ -91,7 +91,8 @@ class WineRunner:
         session = self.session or shared_session()
         self._link_drive_c(session, workspace)
         wine_arguments = [windows_path(a) if str(a).startswith("/") else str(a) for a in arguments]
-        return subprocess.Popen([WINE64, str(self.exe), *wine_arguments], env=session.env,
+        return subprocess.Popen([*session.as_user, WINE64, str(self.exe), *wine_arguments],
+                                env=session.env,
                                 cwd=workspace.root, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)

@@ -148,13 +148,19 @@ def _quietly(command, env, seconds, cwd=None):
 class WineSession:
     """One X display and one Wine prefix, for many runs."""
 
-    def __init__(self, own_home=False):
+    def __init__(self, own_home=False, user=None):
         """|own_home|: the prefix gets a home of its own in the session's
         folder (Wine links the user's Desktop and Documents into $HOME) and
         Wine makes no menu entries on the Linux side, so shortcuts stay in
-        the prefix."""
+        the prefix. |user|: the id of a user who is not root, whom every Wine
+        program of the session runs as (setpriv), in a prefix of their own;
+        None: this process's user."""
         self.folder = Path(tempfile.mkdtemp(prefix="zelvor-wine."))
         self.own_home = own_home
+        self.as_user = []
+        if user is not None:
+            self.as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"]
+            os.chown(self.folder, user, user)
         self.xvfb = None
         self.env = None
         try:
@@ -170,6 +176,8 @@ class WineSession:
     def _start(self):
         display = self._start_xvfb()
         (self.folder / "tmp").mkdir()
+        owner = os.stat(self.folder)
+        os.chown(self.folder / "tmp", owner.st_uid, owner.st_gid)
         env = {k: v for k, v in os.environ.items() if not k.startswith(("WINE", "DISPLAY"))}
         env.update(WINEPREFIX=str(self.folder / "prefix"), WINELOADER=WINE64, WINEARCH="win64",
                    WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", DISPLAY=display,
@@ -182,9 +190,11 @@ class WineSession:
             (self.folder / "home" / "Desktop" / "desktop.ini").write_bytes(b"")
             env.update(HOME=str(self.folder / "home"),
                        WINEDLLOVERRIDES=env["WINEDLLOVERRIDES"] + ";winemenubuilder.exe=d")
+        elif self.as_user:
+            env["HOME"] = str(self.folder)
         self.env = env
         for attempt in (1, 2):  # wineboot fails now and then on a fresh prefix
-            status, err = _quietly(["wineboot", "-i"], env, 180)
+            status, err = _quietly([*self.as_user, "wineboot", "-i"], env, 180)
             if status == 0 and self.drive_c.is_dir():
                 break
             if attempt == 2:
@@ -193,11 +203,13 @@ class WineSession:
             shutil.rmtree(self.folder / "prefix", ignore_errors=True)
         registry = self.folder / "zelvor.reg"
         registry.write_text(_REGISTRY.replace("\n", "\r\n"), encoding="utf-16")
-        status, err = _quietly([WINE64, "reg", "import", windows_path(registry)], env, 60)
+        registry.chmod(0o644)
+        status, err = _quietly([*self.as_user, WINE64, "reg", "import", windows_path(registry)],
+                               env, 60)
         if status != 0:
             raise RuntimeError(f"reg import failed ({status}): {err!r}")
         # A wineserver kept alive between runs makes each run a second faster.
-        _quietly(["wineserver", "-p"], env, 10)
+        _quietly([*self.as_user, "wineserver", "-p"], env, 10)
 
     def _start_xvfb(self):
         """Starts Xvfb on a free display, which it reports through a pipe."""
@@ -225,7 +237,7 @@ class WineSession:
     def _stop_wineserver(self):
         for flag in ("-k", "-w"):  # kill the prefix's processes, then wait for the server
             try:
-                _quietly(["wineserver", flag], self.env, 15)
+                _quietly([*self.as_user, "wineserver", flag], self.env, 15)
             except subprocess.TimeoutExpired:
                 pass
 
@@ -273,7 +285,7 @@ class WineSession:
         """(caption, text) of every box on the display, read by box_text.exe."""
         listing = self.folder / "boxes.txt"
         listing.unlink(missing_ok=True)
-        _quietly([WINE64, str(box_text_exe), windows_path(listing)], self.env, 15)
+        _quietly([*self.as_user, WINE64, str(box_text_exe), windows_path(listing)], self.env, 15)
         lines = listing.read_text(encoding="utf-8").splitlines() if listing.exists() else []
         return [tuple(_unescape(field) for field in line.split("\t")) for line in lines]
 
@@ -287,7 +299,7 @@ class WineSession:
         if launcher:
             command = [str(launcher), windows_path(exe), *arguments]
         with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile() as err:
-            process = subprocess.Popen([WINE64, *command], env=env, cwd=cwd,
+            process = subprocess.Popen([*self.as_user, WINE64, *command], env=env, cwd=cwd,
                                        stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                        start_new_session=True)
             try:

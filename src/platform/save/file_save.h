@@ -11,6 +11,10 @@
 //   renamed and removed relative to it; on Windows the temporary file is
 //   renamed through its open handle. A symbolic link stays a link: the file
 //   it leads to is the one replaced.
+// - Under Wine, an existing regular file: the bytes go into a temporary
+//   file as above; Finish then writes them through the file, in place, so
+//   it keeps its rights, which no access list carries there
+//   (wine_rights_windows.h). A new file is renamed only where nothing is.
 // - One of the process's own open descriptors, reached through the links
 //   (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, a thread's
 //   /proc/thread-self/fd/N or /proc/<pid>/task/<tid>/fd/N; Linux): written
@@ -30,6 +34,9 @@
 // or the whole new one, and at most a temporary file beside it; a run asked
 // to stop (SIGINT, SIGTERM, SIGHUP; Windows: Ctrl+C, Ctrl+Break, the console
 // closed) removes its temporary file first, then ends as it was asked.
+// Under Wine a file written through is the exception: a failure once its
+// old bytes are being overwritten (an I/O error, a kill) leaves it damaged;
+// a full disk fails before that, and a request to stop waits.
 //
 // The sequence lies in file_save_posix.cpp and file_save_windows.cpp; each
 // rule it applies has a file of its own in this folder: what the path names
@@ -62,7 +69,8 @@ class FileSave {
   // the set-group-id bit when the group or the ACL cannot be kept, and then
   // less the others' bits that the group or a named entry of the ACL lacked
   // (whom they shut out would count among the others); on
-  // Windows its hidden, system, archive and not-indexed attributes. A new
+  // Windows its hidden, system, archive and not-indexed attributes and its
+  // access list; under Wine, written through, all it carries. A new
   // file, here or at FinishAs, gets what its folder gives any new file: its
   // default ACL (Linux), else 0666 less the umask. A file that may not be
   // written (read-only) is not replaced.

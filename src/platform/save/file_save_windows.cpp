@@ -6,11 +6,15 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_handles_windows.h"
 #include "platform/save/kept_rights_windows.h"
+#include "platform/save/removal_on_stop_windows.h"
 #include "platform/save/report_guard_windows.h"
 #include "platform/save/save_paths.h"
 #include "platform/save/save_target_windows.h"
 #include "platform/save/temporary_file_windows.h"
+#include "platform/save/wine_rights_windows.h"
+#include "platform/under_wine.h"
 #include "platform/windows_file_path.h"
 #include "text/wtf8.h"
 
@@ -44,7 +48,35 @@ struct FileSave::Body {
     return Discard();
   }
 
-  // Ends the save, failed: the temporary file is removed, a device closed.
+  // Gives the temporary file a new file's rights and flushes it; under Wine
+  // it is first remade as any new file is (wine_rights_windows.h).
+  bool SealAsNewFile() {
+    sealed = true;
+    return written && (!RunsUnderWine() || temporary.RemakeAsAnyNewFile()) &&
+           GiveNewFileRights(temporary.handle()) && ::FlushFileBuffers(temporary.handle());
+  }
+
+  // Under Wine: writes the bytes composed through the old file, when the
+  // path still names it and it may be written; a request to stop waits
+  // until they are written whole. The save is over.
+  SaveResult WriteThroughOldFile() {
+    sealed = true;
+    const HANDLE named = OpenToQuery(temporary.target());
+    const bool same = AreSameFile(named, in_place);
+    if (named != INVALID_HANDLE_VALUE) ::CloseHandle(named);
+    const DWORD old = ::GetFileAttributesW(temporary.target().c_str());
+    bool saved = written && same && old != INVALID_FILE_ATTRIBUTES &&
+                 !(old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+    if (saved) {
+      StopLock held;
+      saved = WriteThrough(temporary.handle(), in_place);
+    }
+    Discard();
+    return saved ? SaveResult::kSaved : SaveResult::kFailed;
+  }
+
+  // Ends the save, failed: the temporary file is removed, a device or the
+  // old file closed.
   SaveResult Discard() {
     temporary.Remove();
     if (in_place != INVALID_HANDLE_VALUE) ::CloseHandle(std::exchange(in_place, INVALID_HANDLE_VALUE));
@@ -53,8 +85,9 @@ struct FileSave::Body {
   }
 
   SaveWay way = SaveWay::kRefused;
-  TemporaryFile temporary;                 // kTemporaryFile: the file written
-  HANDLE in_place = INVALID_HANDLE_VALUE;  // kInPlace: the device or pipe written
+  TemporaryFile temporary;  // kTemporaryFile, kThroughOldFile: the file written
+  // kInPlace: the device or pipe written; kThroughOldFile: the file replaced
+  HANDLE in_place = INVALID_HANDLE_VALUE;
   bool written = true;                     // every write so far succeeded
   bool sealed = false;  // the temporary file took its rights and went to disk
 };
@@ -62,11 +95,11 @@ struct FileSave::Body {
 FileSave FileSave::Replacing(std::string_view path) {
   auto body = std::make_unique<Body>();
   const SaveTarget target = FindSaveTarget(path);
+  body->in_place = target.in_place;
   if (target.way == SaveWay::kInPlace) {
-    body->in_place = target.in_place;
     body->way = SaveWay::kInPlace;
-  } else if (target.way == SaveWay::kTemporaryFile && body->temporary.CreateBeside(target.file)) {
-    body->way = SaveWay::kTemporaryFile;
+  } else if (target.way != SaveWay::kRefused && body->temporary.CreateBeside(target.file)) {
+    body->way = target.way;
   }
   return FileSave(std::move(body));
 }
@@ -93,8 +126,15 @@ SaveResult FileSave::Finish() {
     body.way = SaveWay::kRefused;
     return written ? SaveResult::kSaved : SaveResult::kFailed;
   }
+  if (body.way == SaveWay::kThroughOldFile && !body.sealed) return body.WriteThroughOldFile();
   if (body.way != SaveWay::kTemporaryFile || body.sealed) return body.Discard();
   TemporaryFile& temporary = body.temporary;
+  if (RunsUnderWine()) {
+    // Nothing was there when the save began; nothing is replaced now.
+    if (!body.SealAsNewFile()) return body.Discard();
+    const SaveResult put = body.PutInPlace(temporary.target(), false);
+    return put == SaveResult::kNameTaken ? body.Discard() : put;
+  }
   body.sealed = true;
   if (!body.written || !GiveRightsOfReplaced(temporary.target(), temporary.handle()) ||
       !::FlushFileBuffers(temporary.handle())) {
@@ -107,13 +147,7 @@ SaveResult FileSave::FinishAs(std::string_view file_name) {
   Body& body = *body_;
   if (body.way != SaveWay::kTemporaryFile) return body.Discard();
   TemporaryFile& temporary = body.temporary;
-  if (!body.sealed) {
-    body.sealed = true;
-    if (!body.written || !GiveNewFileRights(temporary.handle()) ||
-        !::FlushFileBuffers(temporary.handle())) {
-      return body.Discard();
-    }
-  }
+  if (!body.sealed && !body.SealAsNewFile()) return body.Discard();
   // A bare name, joined to the folder as it is: made full on its own it
   // would be taken from the current folder.
   const std::u16string name = Utf16FromWtf8(file_name);
@@ -130,6 +164,9 @@ FileSave::~FileSave() = default;
 bool FileSave::WritesInPlace() const { return body_->way == SaveWay::kInPlace; }
 
 bool FileSave::WouldReplace(std::FILE* file) const {
+  if (body_->way == SaveWay::kThroughOldFile) {
+    return IsOpenAs(body_->in_place, file) || IsOpenAs(body_->temporary.target(), file);
+  }
   return body_->way == SaveWay::kTemporaryFile && IsOpenAs(body_->temporary.target(), file);
 }
 

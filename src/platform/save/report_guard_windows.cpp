@@ -6,4 +6,6 @@ namespace zelvor {
 
 bool IsOpenAs(const std::wstring& path, std::FILE* file) { return IsSameFileAt(path, file); }
 
+bool IsOpenAs(HANDLE open, std::FILE* file) { return AreSameFile(open, HandleOf(file)); }
+
 }  // namespace zelvor

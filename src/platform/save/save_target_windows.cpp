@@ -1,5 +1,6 @@
 #include "platform/save/save_target_windows.h"
 
+#include "platform/under_wine.h"
 #include "platform/windows_file_path.h"
 
 namespace zelvor {
@@ -43,14 +44,19 @@ SaveTarget FindSaveTarget(std::string_view path) {
   } else {
     // A link stays a link: the file it leads to is the one replaced. A file
     // whose final path the system cannot tell is replaced where it is named,
-    // unless it is a link.
+    // unless it is a link. Under Wine it is written through, kept open.
     const std::wstring final_path = FinalPath(existing);
-    ::CloseHandle(existing);
+    const SaveWay way = RunsUnderWine() ? SaveWay::kThroughOldFile : SaveWay::kTemporaryFile;
     if (!final_path.empty()) {
-      target = {SaveWay::kTemporaryFile, final_path};
+      target = {way, final_path};
     } else if (const DWORD own = ::GetFileAttributesW(wide.c_str());
                own != INVALID_FILE_ATTRIBUTES && !(own & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      target = {SaveWay::kTemporaryFile, wide};
+      target = {way, wide};
+    }
+    if (target.way == SaveWay::kThroughOldFile) {
+      target.in_place = existing;
+    } else {
+      ::CloseHandle(existing);
     }
   }
   return target;

@@ -23,8 +23,15 @@ class TemporaryFile {
   // writing and for its rename and removal through the handle; no other
   // program may open it; a request to stop removes it
   // (removal_on_stop_windows.h). Names left by killed runs are passed over.
-  // False when none can be made.
+  // Under Wine it is its owner's alone, and may be read back
+  // (wine_rights_windows.h). False when none can be made.
   bool CreateBeside(const std::wstring& file);
+
+  // Under Wine: moves the bytes written into a second temporary file beside
+  // the same file, made as any new file is (0666 less the umask of Wine's
+  // server, or the folder's default ACL), which this one becomes; the first
+  // is removed. False on failure, with both removed.
+  bool RemakeAsAnyNewFile();
 
   HANDLE handle() const { return handle_; }  // INVALID_HANDLE_VALUE once over
   const std::wstring& target() const { return target_; }  // |file|
@@ -39,6 +46,10 @@ class TemporaryFile {
   void Remove();
 
  private:
+  // Creates the file as CreateBeside says; under Wine as any new file is
+  // when |as_any_new_file|.
+  bool Create(bool as_any_new_file);
+
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   std::wstring target_;
 };
