@@ -57,6 +57,7 @@ struct FileSave::Body {
   HANDLE in_place = INVALID_HANDLE_VALUE;  // kInPlace: the device or pipe written
   bool written = true;                     // every write so far succeeded
   bool sealed = false;  // the temporary file took its rights and went to disk
+  SparedFile spared;    // the file Finish never replaces (WouldReplace)
 };
 
 FileSave FileSave::Replacing(std::string_view path) {
@@ -97,7 +98,8 @@ SaveResult FileSave::Finish() {
   TemporaryFile& temporary = body.temporary;
   body.sealed = true;
   if (!body.written || !GiveRightsOfReplaced(temporary.target(), temporary.handle()) ||
-      !::FlushFileBuffers(temporary.handle())) {
+      !::FlushFileBuffers(temporary.handle()) ||
+      IsSparedFileAt(temporary.target(), body.spared)) {
     return body.Discard();
   }
   return body.PutInPlace(temporary.target(), true);
@@ -130,7 +132,9 @@ FileSave::~FileSave() = default;
 bool FileSave::WritesInPlace() const { return body_->way == SaveWay::kInPlace; }
 
 bool FileSave::WouldReplace(std::FILE* file) const {
-  return body_->way == SaveWay::kTemporaryFile && IsOpenAs(body_->temporary.target(), file);
+  if (body_->way != SaveWay::kTemporaryFile) return false;
+  body_->spared = SparedFileOf(file);
+  return IsSparedFileAt(body_->temporary.target(), body_->spared);
 }
 
 }  // namespace zelvor
