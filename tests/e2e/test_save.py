@@ -382,6 +382,49 @@ class ReplaceTest(SaveTest):
                     self.assertEqual([], self.workspace.declarations())
                     self.age_report()
 
+    def test_a_descriptor_folder_on_a_second_proc_mount_names_an_own_descriptor(self):
+        # "mount -t proc proc /x; (zelvor r.dbf /x/self/fd/1) >> log.xml": a
+        # proc mounted again has a device of its own, yet its self,
+        # thread-self and <pid>/task/<tid> descriptor folders are Zelvor's:
+        # written through, the log keeps its inode and its lines, whatever it
+        # holds. The mount lives in a mount namespace of the run's own (and,
+        # for a user who is not root, in a user and pid namespace).
+        self.skipUnlessLinux("these paths are Linux's")
+        proc = self.workspace.root / "proc"
+        proc.mkdir()
+        namespace = (["unshare", "--mount", "--propagation", "private"] if os.geteuid() == 0 else
+                     ["unshare", "--user", "--map-root-user", "--mount", "--pid", "--fork"])
+        if not shutil.which("unshare"):
+            self.skipTest("unshare is missing")
+        probe = subprocess.run([*namespace, "mount", "-t", "proc", "proc", proc],
+                               capture_output=True, text=True, timeout=60)
+        if probe.returncode != 0:
+            self.skipTest(f"a second proc cannot be mounted here: {probe.stderr.strip()}")
+        log = self.folder / "log.xml"
+        for folder in ("self/fd", "thread-self/fd", "$$/task/$$/fd"):
+            for old in (b"<log>\n", b"the log so far\n"):
+                with self.subTest(folder=folder, log=old):
+                    log.write_bytes(old)
+                    inode = log.stat().st_ino
+                    # exec: the shell's $$ is Zelvor's own process and thread.
+                    run = (f"""(sh -c 'exec "$1" "$2" {proc}/{folder}/1' sh "$@"; """
+                           "echo trailer) >> log.xml")
+                    completed = subprocess.run(
+                        [*namespace, "/bin/sh", "-c",
+                         'mount -t proc proc "$0" && exec /bin/sh -c "$1" sh "$2" "$3"', proc, run,
+                         self.runner.binary, self.workspace.report],
+                        cwd=self.folder, env=LinuxRunner._environment(self.workspace),
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                    self.assertEqual((0, b""), (completed.returncode, completed.stderr))
+                    held = log.read_bytes()
+                    self.assertTrue(held.startswith(old) and held.endswith(b"\ntrailer\n"),
+                                    held[:200])
+                    self.assertEqual(SAMPLE_DECLARATION.read_bytes(),
+                                     mask_fill_dates(held[len(old):-len(b"trailer\n")]))
+                    self.assertEqual(inode, log.stat().st_ino, "the log is not replaced")
+                    self.assertEqual(["log.xml"], listing(self.folder))
+                    self.age_report()
+
     def test_an_own_descriptor_that_cannot_take_the_declaration_is_refused(self):
         # The report itself, and a file open only for reading: the save
         # message, and both stay as they were.

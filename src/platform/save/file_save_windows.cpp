@@ -47,7 +47,8 @@ struct FileSave::Body {
   // Ends the save, failed: the temporary file is removed, a device closed.
   SaveResult Discard() {
     temporary.Remove();
-    if (in_place != INVALID_HANDLE_VALUE) ::CloseHandle(std::exchange(in_place, INVALID_HANDLE_VALUE));
+    if (in_place != INVALID_HANDLE_VALUE)
+      ::CloseHandle(std::exchange(in_place, INVALID_HANDLE_VALUE));
     way = SaveWay::kRefused;
     return SaveResult::kFailed;
   }
@@ -56,8 +57,8 @@ struct FileSave::Body {
   TemporaryFile temporary;                 // kTemporaryFile: the file written
   HANDLE in_place = INVALID_HANDLE_VALUE;  // kInPlace: the device or pipe written
   bool written = true;                     // every write so far succeeded
-  bool sealed = false;  // the temporary file took its rights and went to disk
-  SparedFile spared;    // the file Finish never replaces (WouldReplace)
+  bool sealed = false;                     // the temporary file took its rights and went to disk
+  SparedFile spared;                       // the file Finish never replaces (WouldReplace)
 };
 
 FileSave FileSave::Replacing(std::string_view path) {
@@ -79,8 +80,8 @@ FileSave FileSave::NewBeside(std::string_view path) {
 }
 
 void FileSave::Write(std::string_view bytes) {
-  const HANDLE handle = body_->way == SaveWay::kInPlace ? body_->in_place
-                                                        : body_->temporary.handle();
+  const HANDLE handle =
+      body_->way == SaveWay::kInPlace ? body_->in_place : body_->temporary.handle();
   if (handle != INVALID_HANDLE_VALUE && !body_->sealed) {
     body_->written = body_->written && WriteAll(handle, bytes);
   }
@@ -98,8 +99,7 @@ SaveResult FileSave::Finish() {
   TemporaryFile& temporary = body.temporary;
   body.sealed = true;
   if (!body.written || !GiveRightsOfReplaced(temporary.target(), temporary.handle()) ||
-      !::FlushFileBuffers(temporary.handle()) ||
-      IsSparedFileAt(temporary.target(), body.spared)) {
+      !::FlushFileBuffers(temporary.handle()) || IsSparedFileAt(temporary.target(), body.spared)) {
     return body.Discard();
   }
   return body.PutInPlace(temporary.target(), true);

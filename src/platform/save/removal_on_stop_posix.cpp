@@ -1,5 +1,4 @@
 #include "platform/save/removal_on_stop_posix.h"
-#include "platform/process.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -10,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/process.h"
 
 namespace zelvor {
 namespace {

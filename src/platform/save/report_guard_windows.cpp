@@ -11,7 +11,8 @@ namespace {
 SparedFile FileOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info)) return {};
-  return {true, info.dwVolumeSerialNumber, uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  return {true, info.dwVolumeSerialNumber,
+          uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
 }  // namespace

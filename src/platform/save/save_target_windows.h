@@ -15,7 +15,7 @@ enum class SaveWay { kTemporaryFile, kInPlace, kRefused };
 
 struct SaveTarget {
   SaveWay way = SaveWay::kRefused;
-  std::wstring file;  // kTemporaryFile: the path of the file replaced or made
+  std::wstring file;                       // kTemporaryFile: the path of the file replaced or made
   HANDLE in_place = INVALID_HANDLE_VALUE;  // kInPlace: open for writing, the caller's to close
 };
 

@@ -31,8 +31,7 @@ TemporaryFile::~TemporaryFile() {
 
 bool TemporaryFile::CreateBeside(const std::string& file) {
   target_ = FileNameOf<char>(file, PathStyle::kPosix);
-  folder_ =
-      target_.empty() ? -1 : OpenFolder(std::string(FolderOf<char>(file, PathStyle::kPosix)));
+  folder_ = target_.empty() ? -1 : OpenFolder(std::string(FolderOf<char>(file, PathStyle::kPosix)));
   if (folder_ < 0) return false;
   static unsigned next_attempt = 0;
   for (int tries = 0; tries < 100 && fd_ < 0; ++tries) {

@@ -14,8 +14,8 @@ bool TemporaryFile::CreateBeside(const std::wstring& file) {
   if (FileNameOf<wchar_t>(target_, PathStyle::kWindows).empty()) return false;
   static unsigned next_attempt = 0;
   for (int tries = 0; tries < 100 && handle_ == INVALID_HANDLE_VALUE; ++tries) {
-    const std::wstring name = TemporaryPathBeside<wchar_t>(
-        target_, PathStyle::kWindows, ::GetCurrentProcessId(), next_attempt++);
+    const std::wstring name = TemporaryPathBeside<wchar_t>(target_, PathStyle::kWindows,
+                                                           ::GetCurrentProcessId(), next_attempt++);
     StopLock held;
     handle_ = ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr,
                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -26,7 +26,7 @@ class TemporaryFile {
   // False when none can be made.
   bool CreateBeside(const std::wstring& file);
 
-  HANDLE handle() const { return handle_; }  // INVALID_HANDLE_VALUE once over
+  HANDLE handle() const { return handle_; }               // INVALID_HANDLE_VALUE once over
   const std::wstring& target() const { return target_; }  // |file|
 
   // Renames the file, through its handle, to |path|, a path in its own
