@@ -663,6 +663,23 @@ class NarrowedAccessTest(SaveTest):
                 self.assertEqual((USER_ID, USER_ID, oct(new_mode)), carried(self.target)[:3])
                 self.assertEqual(member_reads, can_read(self.target, self.MEMBER))
 
+    def test_an_owner_kept_keeps_the_set_user_id_bit_though_the_group_goes(self):
+        # The old declaration is the user's own, in a group the user is not
+        # in: the group cannot be given, its bits and the set-group-id bit
+        # go, but the owner is kept, and so is the set-user-id bit.
+        runner, binary = self.as_user("umask 077")
+        self.open_the_way()
+        cases = [(0o4766, 0o4706), (0o6764, 0o4704)]  # (the old mode, the new mode)
+        for mode, new_mode in cases:
+            with self.subTest(mode=oct(mode)):
+                self.target.unlink(missing_ok=True)
+                self.old_declaration()
+                os.chown(self.target, USER_ID, self.GROUP)
+                self.target.chmod(mode)
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual((USER_ID, USER_ID, oct(new_mode)), carried(self.target)[:3])
+
     def test_in_a_user_namespace_what_it_does_not_map_narrows_the_others(self):
         # A rootless container maps "0 100000 65536": the old group 2345
         # shows inside as the overflow id 65534 and cannot be kept; an ACL

@@ -118,13 +118,16 @@ bool GiveOwner(int to, const struct stat& old, bool* owner_kept, bool* group_kep
   const auto refused = [] { return errno == EPERM || errno == EINVAL; };
   if (::fchown(to, uid, gid) == 0) return true;
   if (!refused()) return false;
-  *owner_kept = false;
-  if (uid != static_cast<uid_t>(-1) && *group_kept &&
-      ::fchown(to, static_cast<uid_t>(-1), gid) == 0) {
-    return true;
+  // Each alone, then: a user keeps the owner that is their own though the
+  // group is not theirs to give, and the group though the owner is not.
+  if (*owner_kept && ::fchown(to, uid, static_cast<gid_t>(-1)) != 0) {
+    if (!refused()) return false;
+    *owner_kept = false;
   }
-  if (!refused()) return false;
-  *group_kept = false;
+  if (*group_kept && ::fchown(to, static_cast<uid_t>(-1), gid) != 0) {
+    if (!refused()) return false;
+    *group_kept = false;
+  }
   return true;
 }
 
