@@ -764,7 +764,9 @@ class SaveOrderTest(SaveTest):
             index_of(rf"openat\({folder_fd}, .*0600\) = {temporary_fd}"),
             index_of(rf"fchmod\({temporary_fd}, 0640\) = 0"),
             index_of(rf"fsync\({temporary_fd}\) = 0"),
-            index_of(rf'renameat2?\({folder_fd}, "{temporary}", {folder_fd}, "out\.xml"(, 0)?\) = 0'),
+            # A plain rename, or the exchange that is checked for the report.
+            index_of(rf'renameat2?\({folder_fd}, "{temporary}", {folder_fd}, "out\.xml"'
+                     r'(, 0|, RENAME_EXCHANGE)?\) = 0'),
             index_of(rf"fsync\({folder_fd}\) = 0"),
         ]
         self.assertEqual(sorted(order), order, "\n".join(calls))

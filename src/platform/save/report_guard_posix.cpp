@@ -52,7 +52,11 @@ bool RenameSparing(int folder, const std::string& from, const std::string& to,
         ::unlinkat(folder, source, 0);
         return true;
       }
-      ::renameat2(folder, source, folder, target, RENAME_EXCHANGE);
+      // Back: or, were the new file gone from |to| meanwhile, what came
+      // out goes back to its name alone.
+      if (::renameat2(folder, source, folder, target, RENAME_EXCHANGE) != 0) {
+        ::renameat2(folder, source, folder, target, RENAME_NOREPLACE);
+      }
       return false;
     }
     if (errno == ENOENT) {  // nothing at |to|: it takes the file only while it stays so

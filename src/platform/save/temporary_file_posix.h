@@ -32,7 +32,7 @@ class TemporaryFile {
   // folder, so the new name lasts. Neither can take the rename back.
   void Placed();
 
-  // Closes and removes the file, if it is still there.
+  // Closes and removes the file, if its name still leads to it.
   void Remove();
 
  private:
