@@ -23,12 +23,4 @@ bool AreSameFile(HANDLE a, HANDLE b) {
          first.nFileIndexLow == second.nFileIndexLow;
 }
 
-bool IsSameFileAt(const std::wstring& path, std::FILE* file) {
-  const HANDLE named = OpenToQuery(path);
-  if (named == INVALID_HANDLE_VALUE) return false;
-  const bool same = AreSameFile(named, HandleOf(file));
-  ::CloseHandle(named);
-  return same;
-}
-
 }  // namespace zelvor

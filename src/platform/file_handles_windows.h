@@ -22,9 +22,6 @@ HANDLE OpenToQuery(const std::wstring& path);
 // and file index.
 bool AreSameFile(HANDLE a, HANDLE b);
 
-// True when |path| names the very file that |file| has open.
-bool IsSameFileAt(const std::wstring& path, std::FILE* file);
-
 }  // namespace zelvor
 
 #endif  // ZELVOR_PLATFORM_FILE_HANDLES_WINDOWS_H_

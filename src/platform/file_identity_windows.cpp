@@ -22,7 +22,11 @@ bool NameTheSameFile(std::string_view a, std::string_view b) {
 }
 
 bool IsSameFile(std::string_view path, std::FILE* file) {
-  return IsSameFileAt(WindowsFilePath(path), file);
+  const HANDLE named = OpenToQuery(WindowsFilePath(path));
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const bool same = AreSameFile(named, HandleOf(file));
+  ::CloseHandle(named);
+  return same;
 }
 
 }  // namespace zelvor

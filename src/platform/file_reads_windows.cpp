@@ -57,8 +57,8 @@ FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::
   const std::wstring file_path = WindowsFilePath(path);
   if (NamesAPipe(file_path)) return FileStart::kNone;
   const HANDLE file = ::CreateFileW(file_path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     // Denied reading, or open to another program that shares no reading.
     const HANDLE named = OpenToQuery(file_path);

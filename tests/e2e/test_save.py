@@ -382,6 +382,49 @@ class ReplaceTest(SaveTest):
                     self.assertEqual([], self.workspace.declarations())
                     self.age_report()
 
+    def test_a_descriptor_folder_on_a_second_proc_mount_names_an_own_descriptor(self):
+        # "mount -t proc proc /x; (zelvor r.dbf /x/self/fd/1) >> log.xml": a
+        # proc mounted again has a device of its own, yet its self,
+        # thread-self and <pid>/task/<tid> descriptor folders are Zelvor's:
+        # written through, the log keeps its inode and its lines, whatever it
+        # holds. The mount lives in a mount namespace of the run's own (and,
+        # for a user who is not root, in a user and pid namespace).
+        self.skipUnlessLinux("these paths are Linux's")
+        proc = self.workspace.root / "proc"
+        proc.mkdir()
+        namespace = (["unshare", "--mount", "--propagation", "private"] if os.geteuid() == 0 else
+                     ["unshare", "--user", "--map-root-user", "--mount", "--pid", "--fork"])
+        if not shutil.which("unshare"):
+            self.skipTest("unshare is missing")
+        probe = subprocess.run([*namespace, "mount", "-t", "proc", "proc", proc],
+                               capture_output=True, text=True, timeout=60)
+        if probe.returncode != 0:
+            self.skipTest(f"a second proc cannot be mounted here: {probe.stderr.strip()}")
+        log = self.folder / "log.xml"
+        for folder in ("self/fd", "thread-self/fd", "$$/task/$$/fd"):
+            for old in (b"<log>\n", b"the log so far\n"):
+                with self.subTest(folder=folder, log=old):
+                    log.write_bytes(old)
+                    inode = log.stat().st_ino
+                    # exec: the shell's $$ is Zelvor's own process and thread.
+                    run = (f"""(sh -c 'exec "$1" "$2" {proc}/{folder}/1' sh "$@"; """
+                           "echo trailer) >> log.xml")
+                    completed = subprocess.run(
+                        [*namespace, "/bin/sh", "-c",
+                         'mount -t proc proc "$0" && exec /bin/sh -c "$1" sh "$2" "$3"', proc, run,
+                         self.runner.binary, self.workspace.report],
+                        cwd=self.folder, env=LinuxRunner._environment(self.workspace),
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                    self.assertEqual((0, b""), (completed.returncode, completed.stderr))
+                    held = log.read_bytes()
+                    self.assertTrue(held.startswith(old) and held.endswith(b"\ntrailer\n"),
+                                    held[:200])
+                    self.assertEqual(SAMPLE_DECLARATION.read_bytes(),
+                                     mask_fill_dates(held[len(old):-len(b"trailer\n")]))
+                    self.assertEqual(inode, log.stat().st_ino, "the log is not replaced")
+                    self.assertEqual(["log.xml"], listing(self.folder))
+                    self.age_report()
+
     def test_an_own_descriptor_that_cannot_take_the_declaration_is_refused(self):
         # The report itself, and a file open only for reading: the save
         # message, and both stay as they were.
@@ -620,6 +663,23 @@ class NarrowedAccessTest(SaveTest):
                 self.assertEqual((USER_ID, USER_ID, oct(new_mode)), carried(self.target)[:3])
                 self.assertEqual(member_reads, can_read(self.target, self.MEMBER))
 
+    def test_an_owner_kept_keeps_the_set_user_id_bit_though_the_group_goes(self):
+        # The old declaration is the user's own, in a group the user is not
+        # in: the group cannot be given, its bits and the set-group-id bit
+        # go, but the owner is kept, and so is the set-user-id bit.
+        runner, binary = self.as_user("umask 077")
+        self.open_the_way()
+        cases = [(0o4766, 0o4706), (0o6764, 0o4704)]  # (the old mode, the new mode)
+        for mode, new_mode in cases:
+            with self.subTest(mode=oct(mode)):
+                self.target.unlink(missing_ok=True)
+                self.old_declaration()
+                os.chown(self.target, USER_ID, self.GROUP)
+                self.target.chmod(mode)
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
+                self.assertEqual((USER_ID, USER_ID, oct(new_mode)), carried(self.target)[:3])
+
     def test_in_a_user_namespace_what_it_does_not_map_narrows_the_others(self):
         # A rootless container maps "0 100000 65536": the old group 2345
         # shows inside as the overflow id 65534 and cannot be kept; an ACL
@@ -704,7 +764,9 @@ class SaveOrderTest(SaveTest):
             index_of(rf"openat\({folder_fd}, .*0600\) = {temporary_fd}"),
             index_of(rf"fchmod\({temporary_fd}, 0640\) = 0"),
             index_of(rf"fsync\({temporary_fd}\) = 0"),
-            index_of(rf'renameat2?\({folder_fd}, "{temporary}", {folder_fd}, "out\.xml"(, 0)?\) = 0'),
+            # A plain rename, or the exchange that is checked for the report.
+            index_of(rf'renameat2?\({folder_fd}, "{temporary}", {folder_fd}, "out\.xml"'
+                     r'(, 0|, RENAME_EXCHANGE)?\) = 0'),
             index_of(rf"fsync\({folder_fd}\) = 0"),
         ]
         self.assertEqual(sorted(order), order, "\n".join(calls))

@@ -95,7 +95,14 @@ class FileSave {
 
   // True when Finish would replace the very file that |file| has open (the
   // same device and inode, or volume and file index): the file chosen when
-  // the save began, whatever a link on the path leads to by now.
+  // the save began, whatever a link on the path leads to by now. Asked once,
+  // the save also spares that file to the end: Finish fails, replacing
+  // nothing, when that file is the one it would replace at the moment of
+  // the rename (moved onto the path meanwhile). On Linux the check and the
+  // rename are one step where the file system can exchange two names (a
+  // checked exchange, undone for that file), else the check comes just
+  // before the rename; on Windows the check comes just before the rename,
+  // and a file Zelvor has open, as it has the report, cannot be moved.
   bool WouldReplace(std::FILE* file) const;
 
   // Appends |bytes|. A failure is kept, and makes Finish fail.

@@ -45,6 +45,7 @@ struct FileSave::Body {
   int in_place = -1;        // kInPlace: the device, pipe or own descriptor written
   bool written = true;      // every write so far succeeded
   bool sealed = false;      // the temporary file took its rights and went to disk
+  SparedFile spared;        // the file Finish never replaces (WouldReplace)
 };
 
 FileSave FileSave::Replacing(std::string_view path) {
@@ -83,7 +84,7 @@ SaveResult FileSave::Finish() {
   body.sealed = true;
   if (!body.written || !GiveRightsOfReplaced(folder, temporary.target(), temporary.fd()) ||
       ::fsync(temporary.fd()) != 0 ||
-      ::renameat(folder, temporary.name().c_str(), folder, temporary.target().c_str()) != 0) {
+      !RenameSparing(folder, temporary.name(), temporary.target(), body.spared)) {
     return body.Discard();
   }
   temporary.Placed();
@@ -127,8 +128,9 @@ FileSave::~FileSave() = default;
 bool FileSave::WritesInPlace() const { return body_->way == SaveWay::kInPlace; }
 
 bool FileSave::WouldReplace(std::FILE* file) const {
-  return body_->way == SaveWay::kTemporaryFile &&
-         IsOpenAs(body_->temporary.folder(), body_->temporary.target(), file);
+  if (body_->way != SaveWay::kTemporaryFile) return false;
+  body_->spared = SparedFileOf(file);
+  return IsSparedFileAt(body_->temporary.folder(), body_->temporary.target(), body_->spared);
 }
 
 }  // namespace zelvor

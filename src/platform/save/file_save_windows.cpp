@@ -1,5 +1,3 @@
-#include "platform/save/file_save.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <utility>
 
 #include "platform/file_handles_windows.h"
+#include "platform/save/file_save.h"
 #include "platform/save/kept_rights_windows.h"
 #include "platform/save/removal_on_stop_windows.h"
 #include "platform/save/report_guard_windows.h"
@@ -79,7 +78,8 @@ struct FileSave::Body {
   // old file closed.
   SaveResult Discard() {
     temporary.Remove();
-    if (in_place != INVALID_HANDLE_VALUE) ::CloseHandle(std::exchange(in_place, INVALID_HANDLE_VALUE));
+    if (in_place != INVALID_HANDLE_VALUE)
+      ::CloseHandle(std::exchange(in_place, INVALID_HANDLE_VALUE));
     way = SaveWay::kRefused;
     return SaveResult::kFailed;
   }
@@ -88,8 +88,9 @@ struct FileSave::Body {
   TemporaryFile temporary;  // kTemporaryFile, kThroughOldFile: the file written
   // kInPlace: the device or pipe written; kThroughOldFile: the file replaced
   HANDLE in_place = INVALID_HANDLE_VALUE;
-  bool written = true;                     // every write so far succeeded
+  bool written = true;  // every write so far succeeded
   bool sealed = false;  // the temporary file took its rights and went to disk
+  SparedFile spared;    // the file Finish never replaces (WouldReplace)
 };
 
 FileSave FileSave::Replacing(std::string_view path) {
@@ -111,8 +112,8 @@ FileSave FileSave::NewBeside(std::string_view path) {
 }
 
 void FileSave::Write(std::string_view bytes) {
-  const HANDLE handle = body_->way == SaveWay::kInPlace ? body_->in_place
-                                                        : body_->temporary.handle();
+  const HANDLE handle =
+      body_->way == SaveWay::kInPlace ? body_->in_place : body_->temporary.handle();
   if (handle != INVALID_HANDLE_VALUE && !body_->sealed) {
     body_->written = body_->written && WriteAll(handle, bytes);
   }
@@ -137,7 +138,7 @@ SaveResult FileSave::Finish() {
   }
   body.sealed = true;
   if (!body.written || !GiveRightsOfReplaced(temporary.target(), temporary.handle()) ||
-      !::FlushFileBuffers(temporary.handle())) {
+      !::FlushFileBuffers(temporary.handle()) || IsSparedFileAt(temporary.target(), body.spared)) {
     return body.Discard();
   }
   return body.PutInPlace(temporary.target(), true);
@@ -164,10 +165,10 @@ FileSave::~FileSave() = default;
 bool FileSave::WritesInPlace() const { return body_->way == SaveWay::kInPlace; }
 
 bool FileSave::WouldReplace(std::FILE* file) const {
-  if (body_->way == SaveWay::kThroughOldFile) {
-    return IsOpenAs(body_->in_place, file) || IsOpenAs(body_->temporary.target(), file);
-  }
-  return body_->way == SaveWay::kTemporaryFile && IsOpenAs(body_->temporary.target(), file);
+  if (body_->way != SaveWay::kTemporaryFile && body_->way != SaveWay::kThroughOldFile) return false;
+  body_->spared = SparedFileOf(file);
+  return IsSparedFileAt(body_->temporary.target(), body_->spared) ||
+         (body_->way == SaveWay::kThroughOldFile && IsOpenAs(body_->in_place, file));
 }
 
 }  // namespace zelvor

@@ -87,8 +87,8 @@ bool IsUnmappedId(unsigned id, const char* map_path, const char* overflow_path, 
   std::istringstream map(map_text);
   std::string inside, outside, count, more;
   map >> inside >> outside >> count;
-  const bool identity = map && !(map >> more) && inside == "0" && outside == "0" &&
-                        count == "4294967295";
+  const bool identity =
+      map && !(map >> more) && inside == "0" && outside == "0" && count == "4294967295";
   if (identity || inside.empty()) return true;  // the whole map, or none to read
   unsigned overflow = 65534;
   std::istringstream(overflow_text) >> overflow;
@@ -118,12 +118,16 @@ bool GiveOwner(int to, const struct stat& old, bool* owner_kept, bool* group_kep
   const auto refused = [] { return errno == EPERM || errno == EINVAL; };
   if (::fchown(to, uid, gid) == 0) return true;
   if (!refused()) return false;
-  *owner_kept = false;
-  if (uid != static_cast<uid_t>(-1) && *group_kept && ::fchown(to, static_cast<uid_t>(-1), gid) == 0) {
-    return true;
+  // Each alone, then: a user keeps the owner that is their own though the
+  // group is not theirs to give, and the group though the owner is not.
+  if (*owner_kept && ::fchown(to, uid, static_cast<gid_t>(-1)) != 0) {
+    if (!refused()) return false;
+    *owner_kept = false;
   }
-  if (!refused()) return false;
-  *group_kept = false;
+  if (*group_kept && ::fchown(to, static_cast<uid_t>(-1), gid) != 0) {
+    if (!refused()) return false;
+    *group_kept = false;
+  }
   return true;
 }
 
@@ -197,9 +201,8 @@ bool GiveFolderDefaultAcl(int folder, int to, unsigned* mode) {
     return true;
   }
   *mode = inherited->mode;
-  if (!inherited->access_acl.empty() &&
-      ::fsetxattr(to, kAccessAcl, inherited->access_acl.data(), inherited->access_acl.size(),
-                  0) != 0) {
+  if (!inherited->access_acl.empty() && ::fsetxattr(to, kAccessAcl, inherited->access_acl.data(),
+                                                    inherited->access_acl.size(), 0) != 0) {
     if (!IsRefusal(errno)) return false;
     *mode &= ~static_cast<unsigned>(S_IRWXG);  // the named entries' mask goes
   }

@@ -22,9 +22,9 @@ void KeepAccessList(const std::wstring& old, HANDLE to) {
   DWORD revision = 0;
   ::GetSecurityDescriptorControl(descriptor, &control, &revision);
   const SECURITY_INFORMATION what =
-      DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
-                                       ? PROTECTED_DACL_SECURITY_INFORMATION
-                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
   ::SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
   ::LocalFree(descriptor);
 }
@@ -45,8 +45,8 @@ bool GiveRightsOfReplaced(const std::wstring& target, HANDLE to) {
   }
   if (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
   KeepAccessList(target, to);
-  return GiveAttributes(to, (old & kKeptAttributes) ? old & kKeptAttributes
-                                                    : FILE_ATTRIBUTE_NORMAL);
+  return GiveAttributes(to,
+                        (old & kKeptAttributes) ? old & kKeptAttributes : FILE_ATTRIBUTE_NORMAL);
 }
 
 bool GiveNewFileRights(HANDLE to) { return GiveAttributes(to, FILE_ATTRIBUTE_NORMAL); }

@@ -12,9 +12,10 @@ namespace zelvor {
 
 // True when |path| leads, through its links, to one of the process's own
 // open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N,
-// /proc/thread-self/fd/N, /proc/<pid>/task/<tid>/fd/N: a number in one of
-// the process's descriptor folders, known by device and inode), which a
-// save writes through whatever it leads to. Linux only: false on Windows.
+// /proc/thread-self/fd/N, /proc/<pid>/task/<tid>/fd/N, the same on proc
+// mounted anywhere else: a number in one of the process's descriptor
+// folders, known by what the folder holds), which a save writes through
+// whatever it leads to. Linux only: false on Windows.
 bool NamesOwnDescriptor(std::string_view path);
 
 // The number of the process's own open descriptor that the local path

@@ -1,9 +1,10 @@
 #include "platform/save/own_descriptor.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <string>
@@ -15,25 +16,25 @@
 namespace zelvor {
 namespace {
 
-// True when |folder| is one of the process's own descriptor folders:
-// /proc/self/fd (/dev/fd leads there), or that of one of its threads
-// (/proc/thread-self/fd, /proc/<its id>/task/<thread>/fd), each a folder of
-// its own. Known by device and inode, never by the path's spelling.
-bool IsOwnDescriptorFolder(const struct stat& folder) {
-  struct stat own;
-  if (::stat("/proc/self/fd", &own) == 0 && IsSameInode(folder, own)) return true;
-  DIR* threads = ::opendir("/proc/self/task");
-  if (threads == nullptr) return false;
-  bool found = false;
-  while (const struct dirent* thread = ::readdir(threads)) {
-    if (thread->d_name[0] == '.') continue;
-    const std::string fds = std::string("/proc/self/task/") + thread->d_name + "/fd";
-    if (::stat(fds.c_str(), &own) == 0 && IsSameInode(folder, own)) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(threads);
+// True when |folder| (the current one when empty) leads to one of the
+// process's own descriptor folders, on any proc mount: /proc/self/fd
+// (/dev/fd leads there), that of one of its threads (/proc/thread-self/fd,
+// /proc/<its id>/task/<thread>/fd), or the same on proc mounted anywhere
+// else, whose every folder has a device of its own. Known by what the
+// folder holds, never by its spelling or device: opened, it is a folder of
+// proc that lists the very descriptor it was opened as, leading back to
+// itself; no other process's folder holds that.
+bool IsOwnDescriptorFolder(const std::string& folder) {
+  const int opened =
+      ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return false;
+  struct statfs system;
+  struct stat own, listed;
+  const bool found = ::fstatfs(opened, &system) == 0 && system.f_type == PROC_SUPER_MAGIC &&
+                     ::fstat(opened, &own) == 0 &&
+                     ::fstatat(opened, std::to_string(opened).c_str(), &listed, 0) == 0 &&
+                     IsSameInode(own, listed);
+  ::close(opened);
   return found;
 }
 
@@ -51,9 +52,7 @@ int OwnDescriptorNamedBy(std::string path) {
     // The folder's own spelling of a number: no sign, no leading zero.
     const bool number = !name.empty() && name.size() <= 9 && (name == "0" || name[0] != '0') &&
                         name.find_first_not_of("0123456789") == name.npos;
-    struct stat named;
-    if (number && ::stat(folder.empty() ? "." : folder.c_str(), &named) == 0 &&
-        IsOwnDescriptorFolder(named)) {
+    if (number && IsOwnDescriptorFolder(folder)) {
       const int descriptor = std::stoi(std::string(name));
       return ::fcntl(descriptor, F_GETFD) != -1 ? descriptor : -1;
     }

@@ -1,5 +1,4 @@
 #include "platform/save/removal_on_stop_posix.h"
-#include "platform/process.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -10,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/process.h"
 
 namespace zelvor {
 namespace {
@@ -45,21 +46,6 @@ extern "C" void RemoveAndStop(int signal) {
   ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
 }
 
-// Holds the stop signals back for its lifetime.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t stop;
-    ::sigemptyset(&stop);
-    for (const int signal : kStopSignals) ::sigaddset(&stop, signal);
-    ::pthread_sigmask(SIG_BLOCK, &stop, &previous_);
-  }
-  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-
- private:
-  sigset_t previous_;
-};
-
 // Puts the handler on every stop signal its caller does not ignore.
 void CatchStopSignals() {
   for (int i = 0; i < kSignalCount; ++i) {
@@ -78,6 +64,15 @@ void RestoreStopSignals() {
 
 }  // namespace
 
+StopLock::StopLock() {
+  sigset_t stop;
+  ::sigemptyset(&stop);
+  for (const int signal : kStopSignals) ::sigaddset(&stop, signal);
+  ::pthread_sigmask(SIG_BLOCK, &stop, &previous_);
+}
+
+StopLock::~StopLock() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
 // Nothing to put in place: until a temporary file exists, a stop signal not
 // ignored is at its default action, which ends the process by it; the
 // handler that guards a file ends it by the signal too, and gives the
@@ -89,7 +84,7 @@ int CreateRemovedOnStop(int folder, const std::string& name) {
     errno = ENAMETOOLONG;
     return -1;
   }
-  SignalsHeld held;
+  StopLock held;
   Guarded* free_slot = nullptr;
   for (Guarded& file : guarded) {
     if (!file.armed.load()) free_slot = &file;
@@ -104,7 +99,7 @@ int CreateRemovedOnStop(int folder, const std::string& name) {
 }
 
 void ReleaseOnStop(int folder, const std::string& name) {
-  SignalsHeld held;
+  StopLock held;
   for (Guarded& file : guarded) {
     if (file.armed.load() && file.folder == folder && name == file.name) {
       file.armed.store(false);

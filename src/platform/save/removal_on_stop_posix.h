@@ -5,9 +5,24 @@
 #ifndef ZELVOR_PLATFORM_SAVE_REMOVAL_ON_STOP_POSIX_H_
 #define ZELVOR_PLATFORM_SAVE_REMOVAL_ON_STOP_POSIX_H_
 
+#include <signal.h>
+
 #include <string>
 
 namespace zelvor {
+
+// Holds the stop signals back for its lifetime, so that the steps taken
+// meanwhile are never cut between: one arriving is handled at its end.
+class StopLock {
+ public:
+  StopLock();
+  ~StopLock();
+  StopLock(const StopLock&) = delete;
+  StopLock& operator=(const StopLock&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // Creates the new file |name| in the folder open as |folder|, for writing
 // and its owner's alone, and guards it until ReleaseOnStop. The signals wait

@@ -14,7 +14,7 @@ enum class SaveWay { kTemporaryFile, kInPlace, kRefused };
 
 struct SaveTarget {
   SaveWay way = SaveWay::kRefused;
-  std::string file;  // kTemporaryFile: the local path of the file replaced or made
+  std::string file;   // kTemporaryFile: the local path of the file replaced or made
   int in_place = -1;  // kInPlace: a descriptor open for writing, the caller's to close
 };
 

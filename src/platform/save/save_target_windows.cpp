@@ -27,10 +27,9 @@ SaveTarget FindSaveTarget(std::string_view path) {
   const std::wstring wide = WindowsFilePath(path);
   // Opened once, for writing: a named pipe opened only to be asked about
   // would spend one of its server's connections.
-  const HANDLE existing =
-      ::CreateFileW(wide.c_str(), GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE existing = ::CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (existing == INVALID_HANDLE_VALUE) {
     // Nothing there is made anew; a link whose file is missing is kept.
     if (::GetLastError() == ERROR_FILE_NOT_FOUND &&

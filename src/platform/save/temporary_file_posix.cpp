@@ -1,11 +1,13 @@
 #include "platform/save/temporary_file_posix.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "platform/same_inode_posix.h"
 #include "platform/save/removal_on_stop_posix.h"
 #include "platform/save/save_paths.h"
 
@@ -31,8 +33,7 @@ TemporaryFile::~TemporaryFile() {
 
 bool TemporaryFile::CreateBeside(const std::string& file) {
   target_ = FileNameOf<char>(file, PathStyle::kPosix);
-  folder_ =
-      target_.empty() ? -1 : OpenFolder(std::string(FolderOf<char>(file, PathStyle::kPosix)));
+  folder_ = target_.empty() ? -1 : OpenFolder(std::string(FolderOf<char>(file, PathStyle::kPosix)));
   if (folder_ < 0) return false;
   static unsigned next_attempt = 0;
   for (int tries = 0; tries < 100 && fd_ < 0; ++tries) {
@@ -50,10 +51,16 @@ void TemporaryFile::Placed() {
   ::fsync(folder_);
 }
 
+// Only while its name still leads to it: a file put there meanwhile stays.
 void TemporaryFile::Remove() {
   if (fd_ < 0) return;
+  struct stat own, named;
+  if (::fstat(fd_, &own) == 0 &&
+      ::fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      IsSameInode(own, named)) {
+    ::unlinkat(folder_, name_.c_str(), 0);
+  }
   ::close(std::exchange(fd_, -1));
-  ::unlinkat(folder_, name_.c_str(), 0);
   ReleaseOnStop(folder_, name_);
 }
 

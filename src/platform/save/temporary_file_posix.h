@@ -23,8 +23,8 @@ class TemporaryFile {
   // over. False when either cannot be made.
   bool CreateBeside(const std::string& file);
 
-  int fd() const { return fd_; }          // the file, open for writing; -1 once over
-  int folder() const { return folder_; }  // its folder
+  int fd() const { return fd_; }                         // the file, open for writing; -1 once over
+  int folder() const { return folder_; }                 // its folder
   const std::string& name() const { return name_; }      // its name in folder()
   const std::string& target() const { return target_; }  // the name of |file| in folder()
 
@@ -32,7 +32,7 @@ class TemporaryFile {
   // folder, so the new name lasts. Neither can take the rename back.
   void Placed();
 
-  // Closes and removes the file, if it is still there.
+  // Closes and removes the file, if its name still leads to it.
   void Remove();
 
  private:

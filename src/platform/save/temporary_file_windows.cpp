@@ -42,8 +42,8 @@ bool TemporaryFile::Create(bool as_any_new_file) {
   const bool owners_alone = !as_any_new_file && RunsUnderWine();
   static unsigned next_attempt = 0;
   for (int tries = 0; tries < 100 && handle_ == INVALID_HANDLE_VALUE; ++tries) {
-    const std::wstring name = TemporaryPathBeside<wchar_t>(
-        target_, PathStyle::kWindows, ::GetCurrentProcessId(), next_attempt++);
+    const std::wstring name = TemporaryPathBeside<wchar_t>(target_, PathStyle::kWindows,
+                                                           ::GetCurrentProcessId(), next_attempt++);
     StopLock held;
     handle_ = owners_alone ? CreateOwnersAloneFile(name)
                            : ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0,

@@ -33,7 +33,7 @@ class TemporaryFile {
   // is removed. False on failure, with both removed.
   bool RemakeAsAnyNewFile();
 
-  HANDLE handle() const { return handle_; }  // INVALID_HANDLE_VALUE once over
+  HANDLE handle() const { return handle_; }               // INVALID_HANDLE_VALUE once over
   const std::wstring& target() const { return target_; }  // |file|
 
   // Renames the file, through its handle, to |path|, a path in its own

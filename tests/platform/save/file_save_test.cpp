@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -237,6 +238,49 @@ TEST(FileSaveTest, TheFolderRenamedDuringTheSaveStillTakesTheFile) {
   EXPECT_EQ(std::vector<std::string>{"out.xml"}, Listing(moved));
   EXPECT_EQ(std::vector<std::string>{temporary}, Listing(folder));
   EXPECT_EQ("planted", Contents(folder / temporary));
+}
+
+// A report moved onto the path during the save, after the save was asked
+// whether it would replace it, is never replaced: the rename checks what it
+// puts aside, and Finish fails leaving the report whole under its new name,
+// whether or not a file stood there before.
+TEST(FileSaveTest, AReportMovedOntoThePathDuringTheSaveIsKept) {
+  const fs::path folder = MakeTempFolder();
+  const fs::path report = folder / "report.dbf", target = folder / "out.xml";
+  for (const bool old_declaration : {false, true}) {
+    fs::remove(target);
+    if (old_declaration) Put(target, "<old/>");
+    Put(report, "report bytes");
+    FILE* open = std::fopen(report.c_str(), "rb+");
+    ASSERT_NE(nullptr, open);
+    FileSave save = FileSave::Replacing(target.string());
+    EXPECT_FALSE(save.WouldReplace(open)) << old_declaration;
+    save.Write("<declaration/>");
+    fs::rename(report, target);
+    EXPECT_EQ(SaveResult::kFailed, save.Finish()) << old_declaration;
+    EXPECT_EQ("report bytes", Contents(target)) << old_declaration;
+    EXPECT_EQ(std::vector<std::string>{"out.xml"}, Listing(folder)) << old_declaration;
+    std::fclose(open);
+  }
+}
+
+// A file that is not the report, put at the path during the save, is
+// replaced as any file there would be.
+TEST(FileSaveTest, AnotherFileMovedOntoThePathDuringTheSaveIsReplaced) {
+  const fs::path folder = MakeTempFolder();
+  const fs::path report = folder / "report.dbf", target = folder / "out.xml";
+  Put(report, "report bytes");
+  FILE* open = std::fopen(report.c_str(), "rb+");
+  ASSERT_NE(nullptr, open);
+  FileSave save = FileSave::Replacing(target.string());
+  EXPECT_FALSE(save.WouldReplace(open));
+  save.Write("<declaration/>");
+  Put(folder / "other.xml", "<other/>");
+  fs::rename(folder / "other.xml", target);
+  EXPECT_EQ(SaveResult::kSaved, save.Finish());
+  EXPECT_EQ("<declaration/>", Contents(target));
+  EXPECT_EQ((std::vector<std::string>{"out.xml", "report.dbf"}), Listing(folder));
+  std::fclose(open);
 }
 
 }  // namespace
