@@ -1,6 +1,6 @@
 #include "app/linux_help.h"
 
-#include "text/cp1251.h"
+#include "text/shown_name.h"
 
 namespace zelvor {
 
@@ -38,7 +38,7 @@ const std::string_view kLinuxHelp =
     "See zelvor(1): man zelvor\n";
 
 std::string UnknownOptionMessage(std::string_view option) {
-  return "zelvor: unknown option '" + DisplayableUtf8(option) + "'\nTry 'zelvor --help'.\n";
+  return "zelvor: unknown option '" + ShownName(option) + "'\nTry 'zelvor --help'.\n";
 }
 
 }  // namespace zelvor
