@@ -100,8 +100,8 @@ ConversionPlan PlanConversions(const std::vector<std::string>& arguments) {
   std::vector<std::string> every(arguments.begin() + 1, arguments.end());
   if (every.size() != 2) return {std::move(every), std::nullopt};
   const std::string& second = arguments[2];
-  const bool report = IsNamedAsReport(second) || IsNamedAsReport(FileNameWhereLinksLead(second)) ||
-                      NamesAReport(second);
+  const bool report = IsNamedAsReport(second) || NamesAReport(second) ||
+                      IsNamedAsReport(FileNameWhereLinksLead(second));
   if (!report || NamesOwnDescriptor(second) || NameTheSameFile(arguments[1], second)) {
     return {{arguments[1]}, second};
   }
