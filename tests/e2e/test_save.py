@@ -18,8 +18,8 @@ from pathlib import Path
 
 import machine_can
 from declaration_check import mask_fill_dates, xmllint_problems
-from test_faults import (IN_USER_NAMESPACE, SAVE_CAPTION, USER_ID, FaultTest, limited_runner,
-                         shell_runner)
+from in_user_namespace import UserNamespaceRunner
+from test_faults import SAVE_CAPTION, USER_ID, FaultTest, limited_runner, shell_runner
 from test_memory import large_report, make_report
 from test_run import file_state
 from zelvor_runner import REPOSITORY, LinuxRunner, StraceRunner
@@ -630,8 +630,7 @@ class NarrowedAccessTest(SaveTest):
         for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
             os.lchown(path, self.CONTAINER, self.CONTAINER)
         self.open_the_way()
-        container = "0 100000 65536"
-        runner = LinuxRunner(binary=str(IN_USER_NAMESPACE))
+        runner = UserNamespaceRunner("0 100000 65536")
         cases = [  # (what, the old group, mode and ACL, the new mode, who reads neither)
             ("a group shown as 65534, denied", self.GROUP, 0o604, None, 0o600,
              (self.MEMBER, [self.GROUP])),
@@ -651,8 +650,7 @@ class NarrowedAccessTest(SaveTest):
                     setfacl("-m", acl, self.target)
                 if shut_out:
                     self.assertFalse(can_read(self.target, *shut_out))
-                outcome = runner.run(self.workspace, [container, container, binary,
-                                                      self.workspace.report, self.target])
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
                 self.assertSaved(outcome)
                 if shut_out:
                     self.assertFalse(can_read(self.target, *shut_out),
