@@ -307,11 +307,11 @@ class ArgumentTwoTest(FaultTest):
             with self.subTest(what):
                 self.assertCannotSaveUntouched(target)
 
-    @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux", "Linux: ln -s")
     def test_a_link_whose_target_is_named_like_a_report_is_a_report(self):
         # "ln -s e.dbf l.xml": the save would replace e.dbf, where the links
         # lead. A .dbf there, empty or holding XML, is a report as its own
-        # name would make it, and is kept.
+        # name would make it, and is kept. Under Wine too, which follows the
+        # links; a link to nothing opens to no file there.
         root = self.workspace.root
         (root / "old.dbf").write_bytes(b'<?xml version="1.0"?><DECLAR/>')
         (root / "e.dbf").write_bytes(b"")
@@ -319,8 +319,9 @@ class ArgumentTwoTest(FaultTest):
         (root / "sub" / "to_old.xml").symlink_to("../old.dbf")
         (root / "via.xml").symlink_to("sub/to_old.xml")
         cases = [("to an empty file", "l.xml", "e.dbf", INVALID),
-                 ("to XML, through two links", "via.xml", None, INVALID),
-                 ("to nothing", "g.xml", "gone.DBF", CANNOT_OPEN)]
+                 ("to XML, through two links", "via.xml", None, INVALID)]
+        if self.runner.name == "linux":
+            cases.append(("to nothing", "g.xml", "gone.DBF", CANNOT_OPEN))
         for what, link, target, message in cases:
             with self.subTest(what):
                 for old in self.workspace.declarations():
