@@ -916,6 +916,30 @@ class WriteBackTest(SaveTest):
                 self.assertEqual(with_terminator(sample, ending), report.read_bytes())
 
 
+    def test_another_programs_header_with_the_terminator_loaded_gets_no_write(self):
+        # While the run waits in its save, another program rewrites the
+        # report's header to the same length with a field name of its own and
+        # the very terminator loaded (0D 00, which the write-back would make
+        # 0D 20), then sets the old time back: no byte and no time is written.
+        self.skipUnlessLinux("the pipe is Linux's")
+        report = self.workspace.report
+        sample = with_terminator(make_report(5000), b"\0")
+        rewritten = bytearray(sample)
+        rewritten[33] ^= 0x20  # the first field's name: "PERIOD" becomes "PeRIOD"
+        report.write_bytes(sample)
+        self.age_report()
+        aged = os.stat(report)
+
+        def change():
+            report.write_bytes(rewritten)
+            os.utime(report, ns=(aged.st_atime_ns, aged.st_mtime_ns))
+
+        outcome, received = self.run_into_pipe(self.folder / "rewritten.xml", meanwhile=change)
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertGreater(len(received), 2**20, "more than a pipe holds")
+        self.assertEqual((bytes(rewritten), aged.st_mtime_ns), file_state(report))
+
+
 class OneSecondClockTest(SaveTest):
     """The write-back on a file system whose clock counts whole seconds (ext4
     with 128-byte inodes), where another program's change to the report can
