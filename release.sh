@@ -14,12 +14,14 @@ source packaging/release_steps.sh
 # The pictures: zelvor.exe under Wine on a virtual display, captured with
 # ImageMagick, drawn with a font that has Cyrillic (DejaVu Sans, in place of
 # Tahoma) and Wine's Marlett for the caption's button.
-tools/install_missing_packages.sh "${RELEASE_PACKAGES[@]}" "${PICTURE_PACKAGES[@]}"
-[ -z "$(git status --porcelain --untracked-files=no)" ] ||
-  echo "== note: the tree has changes not committed; the release is not of a commit alone"
-
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(release_epoch "$here")
+tools/install_missing_packages.sh "${RELEASE_PACKAGES[@]}" "${PICTURE_PACKAGES[@]}"
+if ! in_git_clone "$here"; then
+  echo "== note: no git clone; the time stamps are SOURCE_DATE_EPOCH's"
+elif [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "== note: the tree has changes not committed; the release is not of a commit alone"
+fi
 version=$(release_version "$here")
 build_release_linux "$here" "$here/build-release-linux"
 build_release_windows "$here" "$here/build-release-windows"

@@ -115,6 +115,25 @@ fail_for_missing_tools() {
   return 1
 }
 
+# The release as the README makes it, pictures included, then the same bytes
+# from a second tree at another path (which reuses the first's builds). A
+# tree that is no git clone (a source tarball) has no commit time to stamp
+# them with, unless SOURCE_DATE_EPOCH gives one: the stages are skipped then,
+# saying so (under CI, where the tree is a clone, they fail).
+release_stages() {
+  if ! release_epoch . >/dev/null 2>&1; then
+    if [ "${CI:-}" = true ]; then
+      stage "release" release_epoch .
+    else
+      skip "release" "$RELEASE_NEEDS"
+    fi
+    return
+  fi
+  stage "release (./release.sh: the pictures of the boxes, dist/)" ./release.sh
+  stage "release (same bytes from two trees, zelvor.exe's resources and icon, lintian, packaged run)" \
+    packaging/check_release.sh
+}
+
 install_missing_packages
 stage "build (Linux)" build_linux
 if [ "$FAILED" -eq 0 ]; then
@@ -132,11 +151,7 @@ if [ -z "$windows_missing" ]; then
   if [[ "${RESULTS[-1]}" == passed* ]] && [ -x build/zelvor ]; then
     stage "end-to-end tests (Windows, under Wine)" end_to_end_tests_windows
   fi
-  # The release as the README makes it, pictures included, then the same
-  # bytes from a second tree at another path (which reuses the first's builds).
-  stage "release (./release.sh: the pictures of the boxes, dist/)" ./release.sh
-  stage "release (same bytes from two trees, zelvor.exe's resources and icon, lintian, packaged run)" \
-    packaging/check_release.sh
+  release_stages
 elif [ "${CI:-}" = true ]; then
   stage "Windows build and tests, release" fail_for_missing_tools "$windows_missing"
 else

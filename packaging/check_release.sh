@@ -16,7 +16,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/packaging/release_steps.sh"
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(release_epoch "$here")}
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(release_epoch "$here")}
+export SOURCE_DATE_EPOCH
 version=$(release_version "$here")
 
 work=$(mktemp -d /tmp/zelvor-release-check.XXXXXX)
@@ -26,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 # now would hold.
 copy="$work/another/path/to/zelvor"
 mkdir -p "$copy"
-git -C "$here" ls-files -z --cached --others --exclude-standard |
+tree_files "$here" |
   (cd "$here" && while IFS= read -r -d '' file; do
      [ ! -e "$file" ] || cp -P --parents "$file" "$copy"
    done)

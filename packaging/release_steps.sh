@@ -20,8 +20,43 @@ PICTURE_PACKAGES=(wine wine64 xvfb xdotool imagemagick fonts-dejavu-core fonts-w
 # release_version SOURCE: the version, as the file VERSION holds it.
 release_version() { head -n 1 "$1/VERSION"; }
 
-# release_epoch SOURCE: the time of the commit checked out, in seconds.
-release_epoch() { git -C "$1" log -1 --format=%ct; }
+# What a release needs to be made in a tree that is no git clone.
+RELEASE_NEEDS="a release takes its time stamps from the commit: run it in a git clone, or, \
+in a tree without .git (a source tarball, git archive), set SOURCE_DATE_EPOCH to the \
+commit's time in seconds"
+
+# in_git_clone SOURCE: whether SOURCE is the top of a git clone with a commit
+# checked out (a tree unpacked inside another clone is not).
+in_git_clone() {
+  [ "$(git -C "$1" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$1" && pwd -P)" ] &&
+    git -C "$1" rev-parse --verify -q HEAD >/dev/null
+}
+
+# release_epoch SOURCE: the time of the commit checked out, in seconds; in a
+# tree that is no git clone, SOURCE_DATE_EPOCH. Neither: says RELEASE_NEEDS
+# and fails.
+release_epoch() {
+  if in_git_clone "$1"; then
+    git -C "$1" log -1 --format=%ct
+  elif [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    echo "$SOURCE_DATE_EPOCH"
+  else
+    echo "release: $RELEASE_NEEDS." >&2
+    return 1
+  fi
+}
+
+# tree_files SOURCE: the files a commit of SOURCE as it is now would hold,
+# each ended by NUL: in a git clone those git tracks or would (not ignored);
+# elsewhere every file but the build folders and dist/.
+tree_files() {
+  if in_git_clone "$1"; then
+    git -C "$1" ls-files -z --cached --others --exclude-standard
+  else
+    (cd "$1" && find . \( -path ./.git -o -path ./build -o -path './build-*' -o -path ./dist \) \
+      -prune -o \( -type f -o -type l \) -printf '%P\0')
+  fi
+}
 
 # Flags that keep the source and build folders out of the objects.
 path_free_flags() { echo "-ffile-prefix-map=$1=. -ffile-prefix-map=$2=build"; }

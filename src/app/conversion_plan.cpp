@@ -1,7 +1,10 @@
 #include "app/conversion_plan.h"
 
+#include <utility>
+
 #include "dbf/dbf_header.h"
 #include "platform/files.h"
+#include "platform/link_target.h"
 
 namespace zelvor {
 namespace {
@@ -94,13 +97,15 @@ bool IsNamedAsReport(std::string_view path) {
 }
 
 ConversionPlan PlanConversions(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 3) return {{arguments[1]}, std::nullopt};
+  std::vector<std::string> every(arguments.begin() + 1, arguments.end());
+  if (every.size() != 2) return {std::move(every), std::nullopt};
   const std::string& second = arguments[2];
-  const bool report = IsNamedAsReport(second) || NamesAReport(second);
+  const bool report = IsNamedAsReport(second) || NamesAReport(second) ||
+                      IsNamedAsReport(FileNameWhereLinksLead(second));
   if (!report || NamesOwnDescriptor(second) || NameTheSameFile(arguments[1], second)) {
     return {{arguments[1]}, second};
   }
-  return {{arguments.begin() + 1, arguments.end()}, std::nullopt};
+  return {std::move(every), std::nullopt};
 }
 
 }  // namespace zelvor

@@ -1,6 +1,6 @@
 #include "app/linux_help.h"
 
-#include "text/cp1251.h"
+#include "text/shown_name.h"
 
 namespace zelvor {
 
@@ -18,11 +18,11 @@ const std::string_view kLinuxHelp =
     "  declaration.xml  where the declaration goes; a file there is replaced\n"
     "                   whole. Without it the declaration goes to OPZ's import\n"
     "                   folder C:\\opz\\xml\\ as yyyy_mm_dd_hhnnss.xml.\n"
-    "  report.dbf...    several reports: when argument 2 is a report (its name\n"
-    "                   ends in .dbf, or it is a DBF table, or holds no XML),\n"
-    "                   every argument is one, each converted in turn into its\n"
-    "                   own declaration in C:\\opz\\xml\\; a report that fails\n"
-    "                   does not stop the next.\n"
+    "  report.dbf...    several reports: three arguments or more, or two whose\n"
+    "                   second is a report (its name ends in .dbf, or it is a\n"
+    "                   DBF table, or holds no XML); each is converted in turn\n"
+    "                   into its own declaration in C:\\opz\\xml\\; a report\n"
+    "                   that fails does not stop the next.\n"
     "  --help, -h       print this help\n"
     "  --version        print the version\n"
     "\n"
@@ -40,7 +40,7 @@ const std::string_view kLinuxHelp =
 const std::string_view kHelpPointer = "Try 'zelvor --help'.\n";
 
 std::string UnknownOptionMessage(std::string_view option) {
-  return "zelvor: unknown option '" + DisplayableUtf8(option) + "'\n" + std::string(kHelpPointer);
+  return "zelvor: unknown option '" + ShownName(option) + "'\n" + std::string(kHelpPointer);
 }
 
 }  // namespace zelvor

@@ -19,8 +19,8 @@ extern const std::string_view kHelpPointer;
 
 // The message for argument 1 |option|, which begins with "-" and is no
 // option Zelvor knows: two lines naming it and pointing to "--help", each
-// ended by LF. The option is shown as typed, read as UTF-8 (a byte that is
-// not UTF-8 shows as '?').
+// ended by LF. The option is shown as ShownName shows it: as typed, read as
+// UTF-8, a control character or a byte that is not UTF-8 as '?'.
 std::string UnknownOptionMessage(std::string_view option);
 
 }  // namespace zelvor

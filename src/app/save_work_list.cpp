@@ -6,6 +6,7 @@
 #include "dbf/dbf_file.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "text/shown_name.h"
 #include "text/work_list.h"
 
 namespace zelvor {
@@ -61,7 +62,7 @@ bool SaveWorkList(const WorkList& work_list, const std::optional<std::string>& d
 }
 
 void ShowCannotSaveMessage(std::string_view path, std::string_view report_line) {
-  const std::string text = "Не могу сохранить файл " + std::string(path) + ".";
+  const std::string text = "Не могу сохранить файл " + ShownName(path) + ".";
   ShowMessageBox("Ошибка", text + std::string(report_line), MessageIcon::kError);
 }
 

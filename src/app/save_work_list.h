@@ -34,7 +34,7 @@ bool SaveWorkList(const WorkList& work_list,
 
 // Shows "Не могу сохранить файл <path>." captioned "Ошибка", with the error
 // icon, and |report_line| below it: the message of a file that could not be
-// saved.
+// saved. The path shows as ShownName shows it.
 void ShowCannotSaveMessage(std::string_view path, std::string_view report_line = {});
 
 }  // namespace zelvor

@@ -61,14 +61,23 @@ bool TDbf_File::WriteBack() {
     return false;
   }
   // Another program wrote to the file since it was read: it is left as that
-  // program left it.
+  // program left it. So it is when its whole header, or its length, is not
+  // as loaded, asked right before the write: a rewrite that the stamp cannot
+  // show (within one tick of the file system's clock, or with the old time
+  // set back) keeps every byte that program wrote, even when its terminator
+  // happens to be the one loaded.
   if (now != stamp_) return CloseFile(std::move(file_));
+  const std::string_view header = Image().substr(0, layout_.header_length);
+  std::string there;
+  if (!ReadBytesAt(file, 0, header.size(), &there)) {
+    file_.reset();
+    return false;
+  }
+  if (there != header || StampOf(file).length != stamp_.length) {
+    return CloseFile(std::move(file_));
+  }
   // Only the terminator's bytes that differ from the normal ones are
-  // written, where they lie, and only while they are still as they were
-  // loaded: a change another program made that the stamp cannot show
-  // (within one tick of the file system's clock, or with the old time set
-  // back) is never undone by bytes of the image, nor its own terminator by
-  // the normal one.
+  // written, where they lie.
   const std::size_t terminator = kDbfHeaderSize + kDbfDescriptorSize * std::size_t(layout_.field_count);
   const std::size_t ending_bytes = layout_.header_length - terminator;  // 0 to 31
   bool written = true;
@@ -80,12 +89,6 @@ bool TDbf_File::WriteBack() {
     while (end > first && loaded[end - 1] == kEnding[end - 1]) --end;
     if (first < end) {
       const auto at = static_cast<int64_t>(terminator + first);
-      std::string there;
-      if (!ReadBytesAt(file, at, end - first, &there)) {
-        file_.reset();
-        return false;
-      }
-      if (there != loaded.substr(first, end - first)) return CloseFile(std::move(file_));
       written = WriteBytesAt(file, at, std::string_view(kEnding + first, end - first));
     }
   }

@@ -47,10 +47,13 @@ class TDbf_File {
   // when the file was closed already, or its stamp cannot be taken. A file
   // whose stamp (length or modification time, StampOf) differs from the one
   // taken at opening was changed by another program meanwhile: it is closed
-  // as it is now, without a write, and the result is true. A change that
-  // the stamp does not show (within one tick of the clock, or with the old
-  // time set back) keeps its bytes all the same, as only the terminator is
-  // written.
+  // as it is now, without a write (its time untouched too), and the result
+  // is true. So is a file whose header (its first header-length bytes) is
+  // not byte for byte as loaded, or whose length changed, asked right
+  // before the write: a rewrite that the stamp does not show (within one
+  // tick of the clock, or with the old time set back) is never written
+  // into. A change that the stamp does not show beyond the header keeps its
+  // bytes all the same, as only the terminator is written.
   [[nodiscard]] bool WriteBack();
 
   // Closes the file without the write-back: it stays as it was at opening.

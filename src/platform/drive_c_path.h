@@ -29,8 +29,8 @@ std::string LocalPathFor(std::string_view path);
 
 // What a message about a file missing on drive C adds on a line of its own:
 // the folder taken for drive C (where the Wine prefix's link dosdevices/c:
-// leads, when that is the folder) and how to choose another, in English.
-// Nothing on Windows, where drive C is drive C.
+// leads, when that is the folder; as ShownName shows it, a line end in it
+// as "?") and how to choose another, in English. Nothing on Windows, where drive C is drive C.
 std::string WhereDriveCIs();
 
 }  // namespace zelvor

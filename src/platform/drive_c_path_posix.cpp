@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "text/shown_name.h"
+
 namespace zelvor {
 namespace {
 
@@ -64,7 +66,7 @@ std::string WhereDriveCIs() {
       std::free(real);
     }
   }
-  return "Drive C is " + folder + "; set ZELVOR_DRIVE_C (or WINEPREFIX) to choose another.";
+  return "Drive C is " + ShownName(folder) + "; set ZELVOR_DRIVE_C (or WINEPREFIX) to choose another.";
 }
 
 std::string LocalPathFor(std::string_view path) {

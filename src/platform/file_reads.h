@@ -37,8 +37,9 @@ enum class FileStart {
 // existing regular file that can be read; both are untouched for anything
 // else. Named pipes are never waited for. On Linux a path that can be
 // neither opened nor asked what it names for any reason but naming nothing
-// (ENOENT, ENOTDIR) is kUnreadable, never kNone: an I/O error, a folder on
-// the way that may not be searched.
+// (ENOENT, ENOTDIR, and ENAMETOOLONG or ELOOP: a path too long or a loop of
+// links can name nothing) is kUnreadable, never kNone: an I/O error, a
+// folder on the way that may not be searched.
 FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::string* bytes,
                                  int64_t* length);
 

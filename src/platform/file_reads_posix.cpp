@@ -50,9 +50,12 @@ FileStart ReadStartOfRegularFile(std::string_view path, std::size_t count, std::
     if (::stat(local.c_str(), &info) == 0) {
       return S_ISREG(info.st_mode) && info.st_size > 0 ? FileStart::kUnreadable : FileStart::kNone;
     }
-    // Nothing there; any other failure (an I/O error, a folder on the way
-    // that may not be searched) cannot tell what is there.
-    return errno == ENOENT || errno == ENOTDIR ? FileStart::kNone : FileStart::kUnreadable;
+    // Nothing there, or a path that can name nothing (too long, a loop of
+    // links); any other failure (an I/O error, a folder on the way that may
+    // not be searched) cannot tell what is there.
+    const bool nothing =
+        errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP;
+    return nothing ? FileStart::kNone : FileStart::kUnreadable;
   }
   std::string start(count, '\0');
   ssize_t got = -1;

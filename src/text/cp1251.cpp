@@ -46,9 +46,10 @@ void AppendUtf16(char32_t c, std::u16string* out) {
   }
 }
 
-// Length of the well-formed UTF-8 sequence at the start of |s|, 0 if none;
-// stores its character in |c|.
-std::size_t DecodeOne(std::string_view s, char32_t* c) {
+}  // namespace
+
+std::size_t DecodeUtf8Character(std::string_view s, char32_t* c) {
+  if (s.empty()) return 0;
   const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
   const uint8_t b0 = byte(0);
   if (b0 < 0x80) {
@@ -81,8 +82,6 @@ std::size_t DecodeOne(std::string_view s, char32_t* c) {
   return length;
 }
 
-}  // namespace
-
 std::u16string Utf16FromCp1251(std::string_view text) {
   std::u16string out(text.size(), u'\0');
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -103,7 +102,7 @@ std::u16string Utf16FromUtf8(std::string_view text) {
   out.reserve(text.size());
   while (!text.empty()) {
     char32_t c;
-    std::size_t length = DecodeOne(text, &c);
+    std::size_t length = DecodeUtf8Character(text, &c);
     if (length == 0) {
       c = 0xFFFD;
       length = 1;  // one substitute for each byte that starts no sequence
@@ -149,7 +148,7 @@ std::string DisplayableUtf8(std::string_view text) {
   out.reserve(text.size());
   while (!text.empty()) {
     char32_t c;
-    const std::size_t length = DecodeOne(text, &c);
+    const std::size_t length = DecodeUtf8Character(text, &c);
     if (length == 0) {
       out.push_back('?');  // one for each byte that starts no sequence
       text.remove_prefix(1);

@@ -29,6 +29,12 @@ std::u16string Utf16FromUtf8(std::string_view text);
 // Returns the UTF-8 form of a UTF-16 text; a lone surrogate gives U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
 
+// The length of the well-formed UTF-8 sequence at the start of |text| (1 to
+// 4 bytes), its character stored in |c|; 0, |c| untouched, when |text| is
+// empty or starts with a byte of no well-formed sequence (a surrogate's
+// three bytes included).
+std::size_t DecodeUtf8Character(std::string_view text, char32_t* c);
+
 // |text| with each byte that is no part of a well-formed UTF-8 sequence
 // (as Utf16FromUtf8 decodes it) replaced by '?', so that a message shows a
 // UTF-8 path as typed and any other bytes as no mojibake: "\xE4\xE5x" gives

@@ -44,8 +44,8 @@ TEST(ConversionPlanTest, TellsTheStartOfAnXmlFileFromAnyOther) {
 }
 
 TEST(ConversionPlanTest, AWellFormedTableIsAReportWhateverItsFirstByte) {
-  std::string table = BuildDbf({.fields = {{.name = "NP", .type = 'N'}},
-                                .records = {{.values = {"1"}}, {.values = {"2"}}}});
+  std::string table = BuildDbf(
+      {.fields = {{.name = "NP", .type = 'N'}}, .records = {{.values = {"1"}}, {.values = {"2"}}}});
   std::string damaged = table;
   damaged[4] = 3;  // one record more than the file holds
   const auto length = static_cast<int64_t>(table.size());
@@ -64,15 +64,34 @@ TEST(ConversionPlanTest, AWellFormedTableIsAReportWhateverItsFirstByte) {
 }
 
 TEST(ConversionPlanTest, ANameEndingInDbfInAnyLetterCaseIsAReportsName) {
-  const struct { const char* path; bool report; } kCases[] = {
-      {"a.dbf", true},     {"a.DBF", true},       {"a.Dbf", true},  {".dbf", true},
-      {"C:\\Q1.DbF", true}, {"a.dbf.xml", false}, {"a.dbt", false}, {"adbf", false},
-      {"a.db", false},     {"dbf", false},        {"", false},      {"a.dbf.x", false},
+  const struct {
+    const char* path;
+    bool report;
+  } kCases[] = {
+      {"a.dbf", true},
+      {"a.DBF", true},
+      {"a.Dbf", true},
+      {".dbf", true},
+      {"C:\\Q1.DbF", true},
+      {"a.dbf.xml", false},
+      {"a.dbt", false},
+      {"adbf", false},
+      {"a.db", false},
+      {"dbf", false},
+      {"", false},
+      {"a.dbf.x", false},
       // Windows drops the dots and blanks that end a name, and a last ".":
       // each of these names a.dbf there, and is taken for it on both builds.
-      {"a.dbf ", true},    {"a.dbf.", true},      {"a.DBF. .", true}, {"a.dbf\\.", true},
-      {"d/a.dbf/./.", true}, {"a.dbf/..", false}, {"a.dbf/", false},  {"...", false},
-      {". .", false},      {"a.dbf\\x.", false},
+      {"a.dbf ", true},
+      {"a.dbf.", true},
+      {"a.DBF. .", true},
+      {"a.dbf\\.", true},
+      {"d/a.dbf/./.", true},
+      {"a.dbf/..", false},
+      {"a.dbf/", false},
+      {"...", false},
+      {". .", false},
+      {"a.dbf\\x.", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.report, IsNamedAsReport(c.path)) << c.path;
 }
@@ -93,12 +112,26 @@ TEST(ConversionPlanTest, ArgumentTwoIsAReportOnlyWhenItCouldHoldNoDeclaration) {
   table[0] = '<';
   WriteFileBytes(folder / "table", table);
   fs::create_symlink("/dev/stdout", folder / "stdout.dbf");
+  // Links whose own names say nothing, to files named .dbf that could hold
+  // a declaration (the save would replace them), or to none.
+  WriteFileBytes(folder / "e.dbf", "");
+  fs::create_symlink("e.dbf", folder / "to_empty.xml");
+  fs::create_symlink("xml.dbf", folder / "to_xml.xml");
+  fs::create_symlink("to_xml.xml", folder / "to_link.xml");
+  fs::create_symlink(folder / "gone.dbf", folder / "to_gone.xml");
+  fs::create_symlink("old.xml", folder / "to_old.dbf.xml");
+  fs::create_symlink("loop2.xml", folder / "loop1.xml");
+  fs::create_symlink("loop1.xml", folder / "loop2.xml");
   const std::string old_xml = folder / "old.xml", empty = folder / "empty.xml",
-                    none = folder / "none.xml", dir = folder / "dir",
-                    link = folder / "link.dbf", dotted = folder / "dir" / ".." / "a.dbf",
-                    xml_dbf = folder / "xml.dbf", empty_dbf = folder / "empty.DBF",
-                    gone_dbf = folder / "gone.Dbf", blanks = folder / "blanks.xml",
-                    lt_table = folder / "table", stdout_dbf = folder / "stdout.dbf";
+                    none = folder / "none.xml", dir = folder / "dir", link = folder / "link.dbf",
+                    dotted = folder / "dir" / ".." / "a.dbf", xml_dbf = folder / "xml.dbf",
+                    empty_dbf = folder / "empty.DBF", gone_dbf = folder / "gone.Dbf",
+                    blanks = folder / "blanks.xml", lt_table = folder / "table",
+                    stdout_dbf = folder / "stdout.dbf", to_empty = folder / "to_empty.xml",
+                    to_xml = folder / "to_xml.xml", to_link = folder / "to_link.xml",
+                    to_gone = folder / "to_gone.xml", to_old = folder / "to_old.dbf.xml",
+                    loop = folder / "loop1.xml",
+                    too_long = folder / (std::string(300, 'x') + ".xml");
 
   const struct {
     const char* what;
@@ -109,9 +142,11 @@ TEST(ConversionPlanTest, ArgumentTwoIsAReportOnlyWhenItCouldHoldNoDeclaration) {
       {"one report", {"zelvor", a}, {a}, std::nullopt},
       {"two reports", {"zelvor", a, b}, {a, b}, std::nullopt},
       {"three, one named twice", {"zelvor", a, b, a}, {a, b, a}, std::nullopt},
-      {"an XML file", {"zelvor", a, old_xml, b}, {a}, old_xml},
+      {"an XML file", {"zelvor", a, old_xml}, {a}, old_xml},
       {"an empty file", {"zelvor", a, empty}, {a}, empty},
-      {"a path that names nothing", {"zelvor", a, none, b}, {a}, none},
+      {"a path that names nothing", {"zelvor", a, none}, {a}, none},
+      {"a name too long to name anything", {"zelvor", a, too_long}, {a}, too_long},
+      {"a loop of links", {"zelvor", a, loop}, {a}, loop},
       {"a folder", {"zelvor", a, dir}, {a}, dir},
       {"a device", {"zelvor", a, "/dev/null"}, {a}, "/dev/null"},
       {"the report itself", {"zelvor", a, a}, {a}, a},
@@ -121,9 +156,26 @@ TEST(ConversionPlanTest, ArgumentTwoIsAReportOnlyWhenItCouldHoldNoDeclaration) {
       {"an XML file named .dbf", {"zelvor", a, xml_dbf}, {a, xml_dbf}, std::nullopt},
       {"an empty file named .DBF", {"zelvor", a, empty_dbf}, {a, empty_dbf}, std::nullopt},
       {"nothing, named .Dbf", {"zelvor", a, gone_dbf, b}, {a, gone_dbf, b}, std::nullopt},
-      {"XML after more blanks than are looked at", {"zelvor", a, blanks, b}, {a}, blanks},
+      {"XML after more blanks than are looked at", {"zelvor", a, blanks}, {a}, blanks},
       {"a table whose first byte is '<'", {"zelvor", a, lt_table}, {a, lt_table}, std::nullopt},
       {"an own descriptor named .dbf", {"zelvor", a, stdout_dbf}, {a}, stdout_dbf},
+      {"a link to an empty file named .dbf", {"zelvor", a, to_empty}, {a, to_empty}, std::nullopt},
+      {"a link to XML named .dbf", {"zelvor", a, to_xml}, {a, to_xml}, std::nullopt},
+      {"links that end at a .dbf", {"zelvor", a, to_link}, {a, to_link}, std::nullopt},
+      {"a link to nothing named .dbf", {"zelvor", a, to_gone}, {a, to_gone}, std::nullopt},
+      {"a link to XML named otherwise", {"zelvor", a, to_old}, {a}, to_old},
+      // Files dropped together: however argument 2 would be taken alone.
+      {"three, an XML file second", {"zelvor", a, old_xml, b}, {a, old_xml, b}, std::nullopt},
+      {"three, an XML file last", {"zelvor", a, b, old_xml}, {a, b, old_xml}, std::nullopt},
+      {"three, an empty file and nothing",
+       {"zelvor", a, empty, none},
+       {a, empty, none},
+       std::nullopt},
+      {"three, the report itself second", {"zelvor", a, a, b}, {a, a, b}, std::nullopt},
+      {"four, a device among them",
+       {"zelvor", a, "/dev/null", b, blanks},
+       {a, "/dev/null", b, blanks},
+       std::nullopt},
   };
   for (const auto& c : kCases) {
     const ConversionPlan plan = PlanConversions(c.arguments);

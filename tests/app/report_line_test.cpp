@@ -22,7 +22,12 @@ TEST(ReportLineTest, NamesTheReportOnOneLineOnlyWithSeveralReports) {
       {"a CR LF", "a\r\nb.dbf", "\r\na??b.dbf"},
       {"a tab and DEL", "a\tb\x7f.dbf", "\r\na?b?.dbf"},
       {"an escape sequence", "\x1b[2Ka.dbf", "\r\n?[2Ka.dbf"},
-      {"bytes that are no UTF-8", "\xff\xfe.dbf", "\r\n\xff\xfe.dbf"},
+      {"bytes that are no UTF-8", "\xff\xfe.dbf", "\r\n??.dbf"},
+      {"C1 controls: next line, an escape",
+       "a\xC2\x85"
+       "b\xC2\x9B.dbf",
+       "\r\na?b?.dbf"},
+      {"a line separator", "a\xE2\x80\xA8.dbf", "\r\na?.dbf"},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.line, ReportLine(several, c.name)) << c.what;
 }

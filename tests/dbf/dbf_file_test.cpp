@@ -382,6 +382,73 @@ TEST(DbfFileTest, AWriteBackKeepsAChangeItsStampDoesNotShow) {
   }
 }
 
+// Another program rewrites the report's header while it is open: the same
+// length, the terminator as loaded (so the terminator alone cannot tell),
+// and its old modification time set back, as `touch -r` or a clock of
+// seconds leaves it. The write-back writes nothing into that header, not
+// even the time: the file stays as that program left it.
+TEST(DbfFileTest, AWriteBackWritesNothingIntoAHeaderRewrittenMeanwhile) {
+  const struct {
+    const char* what;
+    std::string ending;      // as loaded and as rewritten
+    std::size_t changed_at;  // the header byte the other program changes
+    char value;
+  } kCases[] = {
+      {"a field name, the terminator 0D 00", std::string("\r\0", 2), 32 + 1, 'Q'},
+      {"a field name, the terminator 0A 20", "\n ", 32 + 1, 'Q'},
+      {"a field name, the terminator 0A", "\n", 32 + 1, 'Q'},
+      {"the record count", std::string("\r\0", 2), 4, '\x02'},
+      {"a reserved byte", std::string("\r\0", 2), 20, 'x'},
+      {"the last field's type", std::string("\r\0", 2), 32 * 4 + 11, 'C'},
+  };
+  for (const auto& c : kCases) {
+    DbfTable source = PeopleTable();
+    source.header_ending = c.ending;
+    std::string bytes = BuildDbf(source);
+    std::string path;
+    auto table = OpenBytes(bytes, &path);
+    ASSERT_TRUE(table) << c.what;
+    struct stat loaded;
+    ASSERT_EQ(0, ::stat(path.c_str(), &loaded));
+    ASSERT_NE(c.value, bytes[c.changed_at]) << c.what;
+    bytes[c.changed_at] = c.value;
+    WriteFileBytes(path, bytes);
+    const struct timespec set_back[2] = {loaded.st_atim, loaded.st_mtim};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), set_back, 0));
+    EXPECT_TRUE(table->WriteBack()) << c.what;
+    EXPECT_EQ(bytes, ReadFileBytes(path)) << c.what;
+    struct stat after;
+    ASSERT_EQ(0, ::stat(path.c_str(), &after));
+    EXPECT_EQ(std::make_pair(loaded.st_mtim.tv_sec, loaded.st_mtim.tv_nsec),
+              std::make_pair(after.st_mtim.tv_sec, after.st_mtim.tv_nsec))
+        << c.what << ": the time is the other program's";
+  }
+}
+
+// Only the terminator's bytes that differ from the normal ones are written:
+// of 0A 20 the first alone. A file size limit just after it lets that one
+// byte be written, where a write of both bytes would fail.
+TEST(DbfFileTest, AWriteBackWritesOnlyTheTerminatorBytesItNormalises) {
+  DbfTable source = PeopleTable();
+  source.header_ending = "\n ";
+  std::string bytes = BuildDbf(source);
+  const std::size_t terminator = 32 * (source.fields.size() + 1);
+  std::string path;
+  auto table = OpenBytes(bytes, &path);
+  ASSERT_TRUE(table);
+  struct rlimit limit;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &limit));
+  const struct rlimit lowered = {terminator + 1, limit.rlim_max};
+  const sighandler_t old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &lowered));
+  const bool written = table->WriteBack();
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(written);
+  bytes[terminator] = '\r';
+  EXPECT_EQ(bytes, ReadFileBytes(path));
+}
+
 // A file size limit below the terminator's place: its write fails.
 TEST(DbfFileTest, AWriteBackThatCannotWriteSaysSo) {
   DbfTable source = PeopleTable();

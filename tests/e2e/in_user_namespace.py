@@ -5,13 +5,39 @@ runs it: in_user_namespace.py UID_MAP GID_MAP COMMAND... where each map is
 ids (unshare's --map-users needs newuidmap); the command's ids outside are
 then those that 0 maps to, and it has no supplementary group. Where the
 system refuses a new user namespace (a chroot, most containers) it says why
-and exits with 126 at once."""
+and exits with 126 at once.
+
+Tests run it through UserNamespaceRunner, which skips the case where the
+namespace is refused: no case that uses it can forget to."""
 import ctypes
 import os
 import sys
+import unittest
+from pathlib import Path
+
+from zelvor_runner import LinuxRunner
 
 CLONE_NEWUSER = 0x10000000
 REFUSED = 126
+
+
+class UserNamespaceRunner(LinuxRunner):
+    """A Linux runner whose command (the first argument) runs as root of a
+    new user namespace of |maps| ("0 100000 65536", for users and groups
+    alike). Where the system refuses the namespace, or its maps, the case
+    is skipped with what this script said."""
+
+    def __init__(self, maps):
+        super().__init__(binary=str(Path(__file__).resolve()))
+        self.maps = maps
+
+    def run(self, workspace, arguments, cwd=None, environment=None, answers=False):
+        outcome = super().run(workspace, [self.maps, self.maps, *arguments], cwd, environment,
+                              answers)
+        said = outcome.messages[0].caption if outcome.messages else ""
+        if outcome.status == REFUSED and said.startswith("in_user_namespace.py:"):
+            raise unittest.SkipTest(said)
+        return outcome
 
 
 def child(ready_write, go_read, command):

@@ -13,6 +13,7 @@ from pathlib import Path
 
 import machine_can
 from declaration_check import xmllint_problems
+from in_user_namespace import UserNamespaceRunner
 from test_host_data import CAPTION as HOST_CAPTION, MESSAGE_4, directory
 from test_run import file_state
 from zelvor_runner import LinuxRunner, Workspace, make_runner
@@ -24,7 +25,6 @@ SAVE_CAPTION = "Ошибка"
 AN_HOUR_AGO_NS = 3600 * 10**9
 BEYOND_SIGNED_32_BITS = 3 * 2**30  # 3 GiB
 USER_ID = 4242  # a user and group that no one else is, in no other group
-IN_USER_NAMESPACE = Path(__file__).parent / "in_user_namespace.py"
 
 
 def garbage(size, seed):
@@ -236,6 +236,16 @@ class DeclarationFaultTest(FaultTest):
         self.assertNoDeclaration()
 
 
+    def test_a_user_namespace_the_system_refuses_skips_the_case_that_needs_it(self):
+        # Where the system refuses a new user namespace or its maps (a
+        # chroot, a container), in_user_namespace.py exits with 126: every
+        # case run through UserNamespaceRunner is skipped then, with the
+        # reason, never failed. Maps the kernel refuses (no count) stand in
+        # for such a system.
+        with self.assertRaises(unittest.SkipTest) as refused:
+            UserNamespaceRunner("0 100000").run(self.workspace, ["true"])
+        self.assertRegex(str(refused.exception), r"^in_user_namespace\.py: ")
+
     @machine_can.skip_unless(machine_can.make_user_namespace)
     def test_a_file_of_a_group_outside_a_user_namespace_is_replaced(self):
         # In a user namespace (Flatpak, toolbox, rootless containers) the
@@ -281,8 +291,7 @@ class DeclarationFaultTest(FaultTest):
         binary.chmod(0o755)
         for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
             os.lchown(path, inside, inside)
-        container = "0 100000 65536"
-        runner = LinuxRunner(binary=str(IN_USER_NAMESPACE))
+        runner = UserNamespaceRunner("0 100000 65536")
         target = self.workspace.root / "out.xml"
         cases = [  # (owner, group, mode) outside, before and after
             ((inside, 2001, 0o2660), (inside, inside, 0o600)),
@@ -294,8 +303,7 @@ class DeclarationFaultTest(FaultTest):
                 target.write_bytes(b"<old/>")
                 os.chown(target, owner, group)
                 target.chmod(mode)
-                outcome = runner.run(self.workspace, [container, container, binary,
-                                                      self.workspace.report, target])
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, target])
                 self.assertEqual((0, []), (outcome.status, outcome.messages))
                 self.assertEqual("", xmllint_problems(target))
                 info = os.stat(target)

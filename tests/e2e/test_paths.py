@@ -7,6 +7,8 @@ import os
 import shutil
 import unittest
 
+from test_faults import limited_runner
+from test_host_data import MESSAGE_1
 from test_run import EXPECTED, file_state
 from declaration_check import mask_fill_dates, xmllint_problems
 from zelvor_runner import Workspace, make_runner
@@ -146,6 +148,43 @@ class LinuxPathTest(PathTestCase):
         target = os.fsencode(self.workspace.root / "нема") + b"/\xe4\xe5\xea.xml"
         outcome = self.runner.run(self.workspace, [self.workspace.report, target])
         self.assertCannotSave(outcome, f"{self.workspace.root / 'нема'}/???.xml")
+
+    def test_every_message_that_names_a_file_shows_its_control_characters_as_question_marks(self):
+        # C0 controls (a tab, a line end, ESC), DEL, the C1 controls U+0085
+        # and U+009B (an escape in many terminals), U+2028 and U+2029: each
+        # a "?", so that no name spans lines or drives the terminal.
+        controls = b"a\tb\nc\x1b[2J\x7f\xc2\x85\xc2\x9b\xe2\x80\xa8\xe2\x80\xa9z"
+        shown = "a?b?c?[2J?????z"
+        root = os.fsencode(self.workspace.root)
+        report = root + b"/" + controls + b".dbf"
+        with_zero_terminator = bytearray(self.workspace.report.read_bytes())
+        header_length = int.from_bytes(with_zero_terminator[8:10], "little")
+        with_zero_terminator[32 * ((header_length - 1) // 32)] = 0  # the write-back writes there
+        with open(report, "wb") as copy:
+            copy.write(with_zero_terminator)
+        folder = self.workspace.root
+        cases = [
+            ("the save", [self.workspace.report, root + b"/" + controls + b"/out.xml"], {},
+             None, "Ошибка", f"Не могу сохранить файл {folder}/{shown}/out.xml."),
+            ("the write-back", [report, "/dev/null"], {}, "RLIMIT_FSIZE", "Ошибка",
+             f"Не могу сохранить файл {folder}/{shown}.dbf."),
+            ("drive C", [self.workspace.report],
+             {"ZELVOR_DRIVE_C": os.fsdecode(root + b"/" + controls)}, None, "Ошибка",
+             f"{MESSAGE_1}\nDrive C is {folder}/{shown}; "
+             "set ZELVOR_DRIVE_C (or WINEPREFIX) to choose another."),
+            ("an unknown option", [b"--" + controls], {}, None,
+             f"zelvor: unknown option '--{shown}'", "Try 'zelvor --help'."),
+        ]
+        for what, arguments, environment, limit, caption, text in cases:
+            with self.subTest(what):
+                runner = self.runner
+                if limit:
+                    runner = limited_runner(self.workspace, limit, 0)
+                    arguments = [self.runner.binary, *arguments]
+                outcome = runner.run(self.workspace, arguments, environment=environment)
+                self.assertEqual(1, outcome.status)
+                self.assertEqual([(caption, text)],
+                                 [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
 
     def test_drive_c_is_where_the_wine_prefix_link_points(self):
         prefix = self.workspace.root / "prefix"

@@ -90,7 +90,7 @@ class RunTest(unittest.TestCase):
     def test_argument_two_is_used_unchanged_and_replaces_a_file(self):
         target = self.workspace.root / "declaration"  # no ending added
         target.write_bytes(b"<old>" + b"content that is longer than nothing" * 1000)
-        outcome = self.runner.run(self.workspace, [self.workspace.report, target, "ignored"])
+        outcome = self.runner.run(self.workspace, [self.workspace.report, target])
         self.assertEqual(0, outcome.status)
         self.assertEqual([], outcome.messages)
         self.assertSampleDeclaration(target)

@@ -231,9 +231,21 @@ def is_named_as_report(path):
 
 
 def report_line(name):
-    """|name| as the line under a message names it: a control character
-    shows as "?"."""
-    return "".join("?" if ord(c) < 0x20 or c == "\x7f" else c for c in name)
+    """|name| as a message names it: a control character (C0, DEL, C1,
+    U+2028, U+2029) shows as "?"."""
+    return "".join("?" if ord(c) < 0x20 or 0x7f <= ord(c) <= 0x9f or c in "\u2028\u2029" else c
+                   for c in name)
+
+
+def name_where_links_lead(path):
+    """The file name of what |path| leads to through its symbolic links,
+    each followed in turn; its own name when it is no link or they loop."""
+    at = path
+    for _ in range(41):
+        if not os.path.islink(at):
+            return os.path.basename(at)
+        at = os.path.join(os.path.dirname(at), os.readlink(at))
+    return os.path.basename(path)
 
 
 def argument_two_is_target(first, second):
@@ -241,10 +253,10 @@ def argument_two_is_target(first, second):
     process's own descriptors, the report itself (a save that fails), a
     path that names nothing, no regular file, an empty file, or a file
     that may begin an XML file and is no well-formed report. A name ending
-    in .dbf is a report's."""
+    in .dbf is a report's, and so is a link that leads to one."""
     if second == OWN_DESCRIPTOR or same_file(first, second):
         return True
-    if is_named_as_report(second):
+    if is_named_as_report(second) or is_named_as_report(name_where_links_lead(second)):
         return False
     info = stat_or_none(second)
     if info is None or not stat.S_ISREG(info.st_mode) or info.st_size == 0:
@@ -303,7 +315,8 @@ def expected_run(arguments):
     if first.startswith("-") and stat_or_none(first, False) is None:
         return Expected(refused=True)
     expected = Expected()
-    if len(arguments) >= 2 and argument_two_is_target(first, arguments[1]):
+    # Three arguments or more are all reports.
+    if len(arguments) == 2 and argument_two_is_target(first, arguments[1]):
         expected.target = arguments[1]
         names = [first]
     else:
@@ -320,7 +333,7 @@ def expected_run(arguments):
         else:
             landed = save_outcome(name, expected.target)
             if landed is None:
-                failure = (SAVE_CAPTION, f"Не могу сохранить файл {expected.target}.")
+                failure = (SAVE_CAPTION, f"Не могу сохранить файл {report_line(expected.target)}.")
             else:
                 saved.append(landed)
                 converted.add((info.st_dev, info.st_ino))
@@ -471,7 +484,9 @@ if hypothesis is not None:
         first = st.sampled_from(reports) if reports else spelled
         arguments = [draw(st.one_of(first, first, spelled))]
         arguments += draw(st.lists(spelled, max_size=3))
-        if len(arguments) >= 2 and draw(st.integers(0, 9)) == 0:
+        # Argument 2 of two only: of three or more it is a report, and
+        # whether standard output opens as one depends on who runs the test.
+        if len(arguments) == 2 and draw(st.integers(0, 9)) == 0:
             arguments[1] = OWN_DESCRIPTOR
         return Scenario(tuple(entries), tuple(arguments))
 
@@ -532,7 +547,7 @@ class RunPropertiesTest(unittest.TestCase):
         # before the XML, and a link that leads nowhere as the target.
         Scenario((Entry("звіт 1.DBF", "report", "two terminator bytes 0x0A 0x00"),
                   Entry("pipe", "fifo")), ("звіт 1.DBF", "pipe")),
-        Scenario((Entry("-a.dbf", "report", "terminator 0x00"),), ("-a.dbf", "./-a.dbf", "x")),
+        Scenario((Entry("-a.dbf", "report", "terminator 0x00"),), ("-a.dbf", "./-a.dbf")),
         Scenario((Entry("a.dbf", "report", "as is"), Entry("out", "xml", ("UTF-8", " " * 4097))),
                  ("a.dbf", "out")),
         Scenario((Entry("a.dbf", "report", "as is"), Entry("to", "link", "gone.xml")),
@@ -543,6 +558,15 @@ class RunPropertiesTest(unittest.TestCase):
                  ("a.dbf", "b.dbf.")),
         Scenario((Entry("a.dbf", "report", "as is"), Entry("q\nb.dbf", "truncated", 40)),
                  ("a.dbf", "q\nb.dbf")),
+        # An old declaration among files dropped together was replaced and
+        # the files after it never converted; a link to an empty .dbf let the
+        # declaration replace it; a C1 control passed into the report line.
+        Scenario((Entry("a.dbf", "report", "as is"), Entry("old.xml", "xml", ("none", "")),
+                  Entry("b.dbf", "report", "as is")), ("a.dbf", "old.xml", "b.dbf")),
+        Scenario((Entry("a.dbf", "report", "as is"), Entry("e.dbf", "empty"),
+                  Entry("l.xml", "link", "e.dbf")), ("a.dbf", "l.xml")),
+        Scenario((Entry("a.dbf", "report", "as is"), Entry("q\x85\u2028b.dbf", "truncated", 40)),
+                 ("a.dbf", "q\x85\u2028b.dbf")),
     )
     @given_scenarios
     def test_a_run_keeps_its_promises(self, scenario):

@@ -18,8 +18,8 @@ from pathlib import Path
 
 import machine_can
 from declaration_check import mask_fill_dates, xmllint_problems
-from test_faults import (IN_USER_NAMESPACE, SAVE_CAPTION, USER_ID, FaultTest, limited_runner,
-                         shell_runner)
+from in_user_namespace import UserNamespaceRunner
+from test_faults import SAVE_CAPTION, USER_ID, FaultTest, limited_runner, shell_runner
 from test_memory import large_report, make_report
 from test_run import file_state
 from zelvor_runner import REPOSITORY, LinuxRunner, StraceRunner
@@ -690,8 +690,7 @@ class NarrowedAccessTest(SaveTest):
         for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
             os.lchown(path, self.CONTAINER, self.CONTAINER)
         self.open_the_way()
-        container = "0 100000 65536"
-        runner = LinuxRunner(binary=str(IN_USER_NAMESPACE))
+        runner = UserNamespaceRunner("0 100000 65536")
         cases = [  # (what, the old group, mode and ACL, the new mode, who reads neither)
             ("a group shown as 65534, denied", self.GROUP, 0o604, None, 0o600,
              (self.MEMBER, [self.GROUP])),
@@ -711,8 +710,7 @@ class NarrowedAccessTest(SaveTest):
                     setfacl("-m", acl, self.target)
                 if shut_out:
                     self.assertFalse(can_read(self.target, *shut_out))
-                outcome = runner.run(self.workspace, [container, container, binary,
-                                                      self.workspace.report, self.target])
+                outcome = runner.run(self.workspace, [binary, self.workspace.report, self.target])
                 self.assertSaved(outcome)
                 if shut_out:
                     self.assertFalse(can_read(self.target, *shut_out),
@@ -978,6 +976,30 @@ class WriteBackTest(SaveTest):
                 self.assertEqual((0, []), (outcome.status, outcome.messages))
                 self.assertGreater(len(received), 2**20, "more than a pipe holds")
                 self.assertEqual(with_terminator(sample, ending), report.read_bytes())
+
+
+    def test_another_programs_header_with_the_terminator_loaded_gets_no_write(self):
+        # While the run waits in its save, another program rewrites the
+        # report's header to the same length with a field name of its own and
+        # the very terminator loaded (0D 00, which the write-back would make
+        # 0D 20), then sets the old time back: no byte and no time is written.
+        self.skipUnlessLinux("the pipe is Linux's")
+        report = self.workspace.report
+        sample = with_terminator(make_report(5000), b"\0")
+        rewritten = bytearray(sample)
+        rewritten[33] ^= 0x20  # the first field's name: "PERIOD" becomes "PeRIOD"
+        report.write_bytes(sample)
+        self.age_report()
+        aged = os.stat(report)
+
+        def change():
+            report.write_bytes(rewritten)
+            os.utime(report, ns=(aged.st_atime_ns, aged.st_mtime_ns))
+
+        outcome, received = self.run_into_pipe(self.folder / "rewritten.xml", meanwhile=change)
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertGreater(len(received), 2**20, "more than a pipe holds")
+        self.assertEqual((bytes(rewritten), aged.st_mtime_ns), file_state(report))
 
 
 class OneSecondClockTest(SaveTest):

@@ -9,6 +9,7 @@ from pathlib import Path
 
 import machine_can
 from test_faults import CANNOT_OPEN, INVALID, FaultTest
+from test_memory import make_report
 from test_host_data import CAPTION as HOST_CAPTION, settings_missing
 from test_run import EXPECTED, USAGE_CAPTION, USAGE_TEXT, file_state
 from declaration_check import mask_fill_dates, xmllint_problems
@@ -97,7 +98,8 @@ class SeveralReportsTest(unittest.TestCase):
         self.report("b.dbf")
         forged = "gone\nFatal error\nCan't open DBF file!\nb.dbf"
         for name, shown in [(forged, "gone?Fatal error?Can't open DBF file!?b.dbf"),
-                            ("x\r\ny\t\x7f.dbf", "x??y??.dbf")]:
+                            ("x\r\ny\t\x7f.dbf", "x??y??.dbf"),
+                            ("C1 \x85\x9b2J \u2028\u2029.dbf", "C1 ??2J ??.dbf")]:
             with self.subTest(shown):
                 for old in self.workspace.declarations():
                     old.unlink()
@@ -200,6 +202,7 @@ class SeveralReportsTest(unittest.TestCase):
         self.assertEqual([], self.workspace.declarations())
 
     def test_argument_two_that_may_hold_a_declaration_is_still_replaced(self):
+        # Of two arguments only: three or more are files dropped together.
         cases = [("an empty file", b""),
                  ("an XML file", b'<?xml version="1.0"?>\r\n<DECLAR/>\r\n'),
                  ("an XML file after white space", b"\r\n  <DECLAR/>"),
@@ -211,12 +214,49 @@ class SeveralReportsTest(unittest.TestCase):
         for what, content in cases:
             with self.subTest(what):
                 target = self.report("out.xml", content)
-                outcome = self.runner.run(self.workspace,
-                                          [self.workspace.report, target, self.report("b.dbf")])
+                outcome = self.runner.run(self.workspace, [self.workspace.report, target])
                 self.assertEqual((0, []), (outcome.status, outcome.messages))
                 expected = (EXPECTED / "sample.xml").read_bytes()
                 self.assertEqual(expected, mask_fill_dates(target.read_bytes()))
                 self.assertEqual([], self.workspace.declarations())
+
+    def test_an_old_declaration_dropped_with_reports_is_kept_and_each_report_converted(self):
+        # Explorer passes every selected file: "zelvor.exe 1df-1.dbf 1df.xml
+        # 1df-2.dbf". Of three or more arguments each is a report; the old
+        # declaration gets the message opening it as a report gives, named
+        # below it, and is never written.
+        xml = b'<?xml version="1.0" encoding="windows-1251"?>\r\n<DECLAR/>\r\n'
+        cases = [("an XML file second", "1df.xml", xml, 1, INVALID),
+                 ("an XML file last", "1df.xml", xml, 2, INVALID),
+                 ("an XML file first", "1df.xml", xml, 0, INVALID),
+                 ("an empty file", "empty.xml", b"", 1, INVALID),
+                 ("XML after 5,000 blanks", "blanks.xml", b" " * 5000 + b"<DECLAR/>", 1, INVALID),
+                 ("a path that names nothing", "gone.xml", None, 1, CANNOT_OPEN),
+                 ("a path that names nothing, of four", "gone.xml", None, 3, CANNOT_OPEN)]
+        for what, name, content, place, message in cases:
+            with self.subTest(what):
+                for old in self.workspace.declarations():
+                    old.unlink()
+                arguments = ["1df-1.dbf", "1df-2.dbf"]
+                for report in arguments:
+                    self.report(report)
+                if place == 3:
+                    arguments.append("1df-1.dbf")
+                arguments.insert(place, name)
+                other = self.workspace.root / name
+                if content is not None:
+                    self.report(name, content)
+                    os.utime(other, ns=(10**18, 10**18))
+                    before = file_state(other)
+                outcome = self.runner.run(self.workspace, arguments)
+                self.assertEqual(1, outcome.status)
+                self.assertEqual([(FATAL, f"{message}\n{name}")],
+                                 [(m.caption, m.text.rstrip("\n")) for m in outcome.messages])
+                self.assertSampleDeclarations(len(arguments) - 1)
+                if content is None:
+                    self.assertFalse(other.exists())
+                else:
+                    self.assertEqual(before, file_state(other))
 
     @unittest.skipUnless(os.environ.get("ZELVOR_RUNNER", "linux") == "linux" and os.geteuid() == 0,
                          "an overlay is mounted by root on Linux")
@@ -240,6 +280,72 @@ class SeveralReportsTest(unittest.TestCase):
         self.assertEqual((0, []), (outcome.status, outcome.messages))
         self.assertEqual(self.sample, (root / "upper" / "r.dbf").read_bytes())
         self.assertSampleDeclarations(2)
+
+
+class ArgumentTwoTest(FaultTest):
+    """Argument 2 of two: what it names decides whether it is a report or the
+    declaration's path."""
+
+    def assertCannotSaveUntouched(self, target):
+        before = file_state(self.workspace.report)
+        outcome = self.runner.run(self.workspace, ["report.dbf", target])
+        self.assertOneMessage(outcome, 1, SAVE_CAPTION, f"Не могу сохранить файл {target}.")
+        self.assertEqual(before, file_state(self.workspace.report))
+        self.assertNoDeclaration()
+
+    def test_a_path_that_can_name_nothing_is_the_declarations_and_its_save_fails(self):
+        # A path through the report as if it were a folder (ENOTDIR), a name
+        # too long for any file (ENAMETOOLONG), a loop of links (ELOOP): no
+        # report is there to keep, and the save says it cannot save there.
+        cases = [("through a file", "report.dbf/x.xml"),
+                 ("a name too long", "x" * 300 + ".xml")]
+        if self.runner.name == "linux":
+            (self.workspace.root / "loop1.xml").symlink_to("loop2.xml")
+            (self.workspace.root / "loop2.xml").symlink_to("loop1.xml")
+            cases.append(("a loop of links", "loop1.xml"))
+        for what, target in cases:
+            with self.subTest(what):
+                self.assertCannotSaveUntouched(target)
+
+    def test_a_link_whose_target_is_named_like_a_report_is_a_report(self):
+        # "ln -s e.dbf l.xml": the save would replace e.dbf, where the links
+        # lead. A .dbf there, empty or holding XML, is a report as its own
+        # name would make it, and is kept. Under Wine too, which follows the
+        # links; a link to nothing opens to no file there.
+        root = self.workspace.root
+        (root / "old.dbf").write_bytes(b'<?xml version="1.0"?><DECLAR/>')
+        (root / "e.dbf").write_bytes(b"")
+        (root / "sub").mkdir()
+        (root / "sub" / "to_old.xml").symlink_to("../old.dbf")
+        (root / "via.xml").symlink_to("sub/to_old.xml")
+        cases = [("to an empty file", "l.xml", "e.dbf", INVALID),
+                 ("to XML, through two links", "via.xml", None, INVALID)]
+        if self.runner.name == "linux":
+            cases.append(("to nothing", "g.xml", "gone.DBF", CANNOT_OPEN))
+        for what, link, target, message in cases:
+            with self.subTest(what):
+                for old in self.workspace.declarations():
+                    old.unlink()
+                if target:
+                    (root / link).symlink_to(target)
+                kept = {path: file_state(path) for path in (root / "old.dbf", root / "e.dbf")}
+                outcome = self.runner.run(self.workspace, ["report.dbf", link])
+                self.assertOneMessage(outcome, 1, FATAL, f"{message}\n{link}")
+                self.assertEqual(kept, {path: file_state(path) for path in kept})
+                self.assertFalse((root / "gone.DBF").exists())
+                self.assertEqual(1, len(self.workspace.declarations()))
+
+    def test_a_table_beginning_with_lt_longer_than_is_looked_at_is_a_report(self):
+        # Its first 4,096 bytes do not hold it whole: it is a well-formed
+        # table by its length as a file, and kept.
+        table = b"<" + make_report(100)[1:]
+        self.assertGreater(len(table), 9000)
+        second = self.workspace.root / "second"
+        second.write_bytes(table)
+        outcome = self.runner.run(self.workspace, ["report.dbf", second])
+        self.assertEqual((0, []), (outcome.status, outcome.messages))
+        self.assertEqual(table, second.read_bytes())
+        self.assertEqual(2, len(self.workspace.declarations()))
 
 
 class UnreadableReportTest(FaultTest):
@@ -278,6 +384,21 @@ class UnreadableReportTest(FaultTest):
                 self.assertEqual(sample, other.read_bytes())
                 self.assertEqual(2, len(self.workspace.declarations()))
 
+
+    @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux", "Linux permissions")
+    def test_a_file_in_a_folder_its_user_may_not_search_is_a_report(self):
+        # What locked/x.xml holds cannot be told (EACCES): it may be a report,
+        # so it is one, and gets its message; never a path that names
+        # nothing, which the save would try.
+        locked = self.workspace.root / "locked"
+        locked.mkdir()
+        (locked / "x.xml").write_bytes(self.workspace.report.read_bytes())
+        runner, binary = self.as_user()
+        locked.chmod(0o600)
+        self.addCleanup(locked.chmod, 0o700)
+        outcome = runner.run(self.workspace, [binary, "report.dbf", "locked/x.xml"])
+        self.assertOneMessage(outcome, 1, FATAL, f"{CANNOT_OPEN}\nlocked/x.xml")
+        self.assertEqual(1, len(self.workspace.declarations()))
 
     @unittest.skipIf(os.environ.get("ZELVOR_RUNNER", "linux") != "linux", "strace")
     def test_a_file_that_can_be_neither_opened_nor_asked_what_it_is_is_a_report(self):
