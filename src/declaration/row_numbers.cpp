@@ -59,28 +59,40 @@ RowNumbers::RowNumbers(TDbf_File& table)
   bool has_following = false;
   int32_t last_number = 0;
   RecordRow* row = Rows();
-  for (int32_t r = 0; r < table.RecordCount(); ++r, ++row) {
-    if (r < short_records) column.FetchAhead(column.Field(r).data(), fetch_distance);
-    int32_t number;
-    const bool next = has_following && r < short_records &&
-                      HoldsDigitsOf(column.Field(r).data(), width, following);
-    if (next) {
-      number = last_number + 1;
-    } else {
-      // A row number of the plain form is read as it stands
-      // (ReadPlainInteger gives what the general reading gives); any other
-      // form, a record that needs the record buffer, and a field that is
-      // missing or not numeric take the general reading.
-      if (!(r < column.records && ReadPlainInteger(column.Field(r), &number))) {
-        number = GeneralRowNumber(table, np, r, &text);
+  const int32_t record_count = table.RecordCount();
+  int32_t r = 0;
+  while (r < record_count) {
+    if (has_following) {
+      // A run of fields that hold the digits of the number after the last:
+      // each costs a comparison and the next number's text.
+      for (; r < short_records; ++r, ++row) {
+        column.FetchAhead(column.Field(r).data(), fetch_distance);
+        if (!HoldsDigitsOf(column.Field(r).data(), width, following)) break;
+        ++last_number;
+        new (row) RecordRow{following, last_number};
+        if (last_number == INT32_MAX || !AdvanceRowNumberText(&following)) {
+          has_following = false;
+          ++r;
+          ++row;
+          break;
+        }
       }
+      if (r >= record_count) break;
     }
-    if (!(next || (has_following && number == last_number + 1))) {
-      following = MakeRowNumberText(number);
+    // Any other record. A row number of the plain form is read as it
+    // stands (ReadPlainInteger gives what the general reading gives); any
+    // other form, a record that needs the record buffer, and a field that
+    // is missing or not numeric take the general reading.
+    int32_t number;
+    if (!(r < column.records && ReadPlainInteger(column.Field(r), &number))) {
+      number = GeneralRowNumber(table, np, r, &text);
     }
+    if (!(has_following && number == last_number + 1)) following = MakeRowNumberText(number);
     new (row) RecordRow{following, number};
     last_number = number;
     has_following = number >= 0 && number < INT32_MAX && AdvanceRowNumberText(&following);
+    ++r;
+    ++row;
   }
 }
 
