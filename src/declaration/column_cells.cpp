@@ -63,19 +63,20 @@ template <ShortRead kRead, CellRule kRule, bool kTaxpayers>
 int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
                          const TDbf_File::ColumnBytes& column, const RowNumbers& rows,
                          TinList* const tin_list, int32_t r, const int32_t end) {
-  const CellLineWriter lines = line_writer;
+  const CellLineWriter::ShortLines lines = line_writer.MakeShortLines();
   const ShortFields<kRule> fields(column.size);
   const std::size_t stride = column.stride;
   const std::size_t fetch_distance = column.FetchDistance();
   const char* field = column.first + std::size_t(r) * stride;
-  const RecordRow* row = &rows[std::size_t(r)];
+  const RecordRow* const first_row = &rows[std::size_t(r)];
+  const RecordRow* const end_row = first_row + (end - r);
+  const RecordRow* row = first_row;
   char* out = work_list.StartLine(std::size_t(end - r) * CellLineWriter::kShortLineRoom);
-  const int32_t start = r;
   std::size_t no_cells = 0;
   // The taxpayer numbers written, added to the list a batch at a time.
   std::string_view taxpayers[kTaxpayers ? kTaxpayerBatch : 1];
   std::size_t waiting = 0;
-  for (; r < end; ++r, ++row, field += stride) {
+  for (; row != end_row; ++row, field += stride) {
     column.FetchAhead(field, fetch_distance);
     std::string_view value;
     const FieldCell cell = kRead == ShortRead::kText ? fields.TextValue(field, &value)
@@ -87,7 +88,7 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
       ++no_cells;
       continue;
     }
-    out = lines.WriteShortLine(out, row->text, value.data(), value.size());
+    out = lines.Write(out, row->text, value.data(), value.size());
     if (kTaxpayers) {
       taxpayers[waiting++] = value;  // |value| lies in the table or is a constant
       if (waiting == kTaxpayerBatch) {
@@ -97,8 +98,9 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
     }
   }
   if (kTaxpayers) tin_list->AddEach(taxpayers, waiting);
-  work_list.EndUnindexedLines(out, std::size_t(r - start) - no_cells);
-  return r;
+  const auto passed = static_cast<std::size_t>(row - first_row);
+  work_list.EndUnindexedLines(out, passed - no_cells);
+  return r + static_cast<int32_t>(passed);
 }
 
 using AppendShort = int32_t (*)(WorkList&, const CellLineWriter&, const TDbf_File::ColumnBytes&,

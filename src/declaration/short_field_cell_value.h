@@ -57,10 +57,10 @@ class ShortFields {
 
   // NumericFieldCellValue for the field at |field|, in a column whose
   // numbers are written with two decimals (|width| at least four), deciding:
-  // blanks; and, right-aligned after blanks, digits without a leading zero,
-  // a stop and two digits, the number whole (at most nine digits before
-  // ".00") or not. A number without a stop is left undecided, as are the
-  // forms WholeNumberValue leaves.
+  // blanks; and, right-aligned after blanks, at most nine digits without a
+  // leading zero, a stop and two digits, the number whole or not. A number
+  // without a stop is left undecided, as are the forms WholeNumberValue
+  // leaves.
   FieldCell TwoDecimalValue(const char* field, std::string_view* value) const;
 
   // TextFieldCellValue for the field at |field|, deciding a field without a
@@ -94,11 +94,10 @@ class ShortFields {
   uint32_t leading_zeros_;
   uint32_t long_numbers_;
   // The same for a number with two decimals (TwoDecimalValue): a leading
-  // zero before the last integer digit, no integer digit (after_integer_),
-  // and more than nine integer digits of a whole number.
+  // zero before the last integer digit, and (unusual_firsts_) no integer
+  // digit or more than nine.
   uint32_t decimal_leading_zeros_;
-  uint32_t after_integer_;
-  uint32_t decimal_long_numbers_;
+  uint32_t unusual_firsts_;
 };
 
 // Implementation details follow: the readings are inlined into each
@@ -117,10 +116,10 @@ template <CellRule kRule>
                          : 0) |
                     (kRule == CellRule::kWidened && width_ >= 1 ? uint32_t{1} << (width_ - 1) : 0)),
       decimal_leading_zeros_(width_ >= 4 ? LowBits(width_ - 4) : 0),
-      after_integer_(width_ >= 3 ? ~LowBits(width_ - 3) : ~uint32_t{0}),
-      decimal_long_numbers_(width_ > short_fields::kSafeIntegerDigits + 3
-                                ? LowBits(width_ - 3 - short_fields::kSafeIntegerDigits)
-                                : 0) {
+      unusual_firsts_((width_ >= 3 ? ~LowBits(width_ - 3) : ~uint32_t{0}) |
+                      (width_ > short_fields::kSafeIntegerDigits + 3
+                           ? LowBits(width_ - 3 - short_fields::kSafeIntegerDigits)
+                           : 0)) {
   for (uint32_t i = 0; i < 16; ++i) {
     const bool stop = i + 3 == width_;
     lows_.bytes[i] = stop ? '.' : '0';
@@ -171,10 +170,9 @@ FieldCell ShortFields<kRule>::TwoDecimalValue(const char* field, std::string_vie
   // ones or all zeros: amounts of both kinds come mixed, and a guess at
   // each would often be wrong.
   const uint32_t whole = 0u - uint32_t{(zeros & decimals_) == decimals_};
-  const uint32_t undecided =
-      (blanks & first) | (in_field_ & ~(MaskWithin(bytes, lows_, spans_) | blanks)) |
-      (first &
-       (after_integer_ | (zeros & decimal_leading_zeros_) | (decimal_long_numbers_ & whole)));
+  const uint32_t undecided = (blanks & first) |
+                             (in_field_ & ~(MaskWithin(bytes, lows_, spans_) | blanks)) |
+                             (first & (unusual_firsts_ | (zeros & decimal_leading_zeros_)));
   if (undecided != 0) return blanks == in_field_ ? Blank(value) : FieldCell::kOtherForm;
   const uint32_t begin = LowestBit(first);
   const uint32_t end = width_ - (3 & whole);

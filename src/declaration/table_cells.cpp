@@ -50,15 +50,18 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
   const RowNumbers rows(table);
   const auto record_count = static_cast<int32_t>(rows.Count());
   std::size_t table_rows = 0;
+  int32_t highest_row_number = 0;
   std::vector<int32_t> outside_rows;  // the records that are no table rows
   for (int32_t r = 0; r < record_count; ++r) {
-    if (rows[r].number > kRowNumberLimit) {
+    const int32_t number = rows[r].number;
+    if (number > kRowNumberLimit) {
       outside_rows.push_back(r);
       continue;
     }
     ++table_rows;
-    result.highest_row_number = std::max(result.highest_row_number, rows[r].number);
+    highest_row_number = std::max(highest_row_number, number);
   }
+  result.highest_row_number = highest_row_number;
   ReserveCellLines(work_list, table, table_rows, rows.Count());
   if (table.FindField("TIN") >= 0) result.tin_list.Reserve(table_rows);
 
