@@ -278,16 +278,27 @@ void TinList::AddEach(const std::string_view* tins, std::size_t count) {
         const SlotHint hint = hints[i];
         if (!hint.usual || added >= room) break;
         const auto tag = static_cast<uint32_t>(hint.hash >> 32) & ~index_mask;
-        std::size_t place = hint.hash & place_mask;
-        bool same_tag = false;
-        for (; slots[place] != 0; place = (place + 1) & place_mask) {
-          same_tag = (slots[place] ^ tag) <= index_mask;
-          if (same_tag) break;  // perhaps an equal entry
-        }
-        if (same_tag) break;
-        // Two words that may overlap, as they were read.
         const std::string_view tin = batch[i];
         const std::size_t size = tin.size();
+        const uint64_t first_word = LoadWord(tin.data());
+        const uint64_t last_word = LoadWord(tin.data() + size - 8);
+        std::size_t place = hint.hash & place_mask;
+        bool held = false;
+        for (; slots[place] != 0; place = (place + 1) & place_mask) {
+          if ((slots[place] ^ tag) > index_mask) continue;  // another entry's tag
+          // An entry with the same tag equals this text ignoring case only
+          // when it holds the same bytes: a usual text's bytes fold to
+          // themselves, and no other byte folds to one of them.
+          const std::size_t index = (slots[place] & index_mask) - 1;
+          std::size_t start = 0, end = 0;
+          if (index > 0) std::memcpy(&start, ends + (index - 1) * sizeof start, sizeof start);
+          std::memcpy(&end, ends + index * sizeof end, sizeof end);
+          held = end - start == size && LoadWord(values + start) == first_word &&
+                 LoadWord(values + end - 8) == last_word;
+          if (held) break;
+        }
+        if (held) continue;
+        // Two words that may overlap, as they were read.
         std::memcpy(values + values_size, tin.data(), 8);
         std::memcpy(values + values_size + size - 8, tin.data() + size - 8, 8);
         values_size += size;
