@@ -74,7 +74,10 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
   char* out = work_list.StartLine(std::size_t(end - r) * CellLineWriter::kShortLineRoom);
   std::size_t no_cells = 0;
   // The taxpayer numbers written, added to the list a batch at a time.
+  // Each one's slot is asked for as it is met: by the time its batch is
+  // added, the memory has come.
   std::string_view taxpayers[kTaxpayers ? kTaxpayerBatch : 1];
+  TinList::SlotHint hints[kTaxpayers ? kTaxpayerBatch : 1];
   std::size_t waiting = 0;
   for (; row != end_row; ++row, field += stride) {
     column.FetchAhead(field, fetch_distance);
@@ -90,14 +93,15 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
     }
     out = lines.Write(out, row->text, value.data(), value.size());
     if (kTaxpayers) {
+      hints[waiting] = tin_list->FetchSlotOf(value);
       taxpayers[waiting++] = value;  // |value| lies in the table or is a constant
       if (waiting == kTaxpayerBatch) {
-        tin_list->AddEach(taxpayers, waiting);
+        tin_list->AddEach(taxpayers, hints, waiting);
         waiting = 0;
       }
     }
   }
-  if (kTaxpayers) tin_list->AddEach(taxpayers, waiting);
+  if (kTaxpayers) tin_list->AddEach(taxpayers, hints, waiting);
   const auto passed = static_cast<std::size_t>(row - first_row);
   work_list.EndUnindexedLines(out, passed - no_cells);
   return r + static_cast<int32_t>(passed);

@@ -249,69 +249,63 @@ bool TinList::Add(std::string_view tin, SlotHint hint) {
   return true;
 }
 
-void TinList::AddEach(const std::string_view* tins, std::size_t count) {
-  constexpr std::size_t kBatch = 16;
-  SlotHint hints[kBatch];
-  for (std::size_t start = 0; start < count; start += kBatch) {
-    const std::string_view* const batch = tins + start;
-    const std::size_t n = std::min(kBatch, count - start);
-    for (std::size_t i = 0; i < n; ++i) {
-      hints[i] = HintFor(batch[i]);
-      if (hints[i].usual && slot_count_ != 0) {
-        __builtin_prefetch(slots_ + (hints[i].hash & (slot_count_ - 1)));
+TinList::SlotHint TinList::FetchSlotOf(std::string_view tin) const {
+  const SlotHint hint = HintFor(tin);
+  if (hint.usual && slot_count_ != 0) __builtin_prefetch(slots_ + (hint.hash & (slot_count_ - 1)));
+  return hint;
+}
+
+void TinList::AddEach(const std::string_view* tins, const SlotHint* hints, std::size_t count) {
+  // The usual entries met first are added with the list's state in
+  // locals, which the bytes written through a char* cannot alias; any
+  // other text goes to Add.
+  std::size_t i = 0;
+  while (i < count) {
+    uint32_t* const slots = slots_;
+    const std::size_t place_mask = slot_count_ - 1;
+    const uint32_t index_mask = IndexMask();
+    char* const values = values_;
+    char* const ends = ends_;
+    const std::size_t room = room_;
+    std::size_t values_size = values_size_;
+    std::size_t added = count_;
+    for (; i < count; ++i) {
+      const SlotHint hint = hints[i];
+      if (!hint.usual || added >= room) break;
+      const auto tag = static_cast<uint32_t>(hint.hash >> 32) & ~index_mask;
+      const std::string_view tin = tins[i];
+      const std::size_t size = tin.size();
+      const uint64_t first_word = LoadWord(tin.data());
+      const uint64_t last_word = LoadWord(tin.data() + size - 8);
+      std::size_t place = hint.hash & place_mask;
+      bool held = false;
+      for (; slots[place] != 0; place = (place + 1) & place_mask) {
+        if ((slots[place] ^ tag) > index_mask) continue;  // another entry's tag
+        // An entry with the same tag equals this text ignoring case only
+        // when it holds the same bytes: a usual text's bytes fold to
+        // themselves, and no other byte folds to one of them.
+        const std::size_t index = (slots[place] & index_mask) - 1;
+        std::size_t start = 0, end = 0;
+        if (index > 0) std::memcpy(&start, ends + (index - 1) * sizeof start, sizeof start);
+        std::memcpy(&end, ends + index * sizeof end, sizeof end);
+        held = end - start == size && LoadWord(values + start) == first_word &&
+               LoadWord(values + end - 8) == last_word;
+        if (held) break;
       }
+      if (held) continue;
+      // Two words that may overlap, as they were read.
+      std::memcpy(values + values_size, tin.data(), 8);
+      std::memcpy(values + values_size + size - 8, tin.data() + size - 8, 8);
+      values_size += size;
+      std::memcpy(ends + added * sizeof values_size, &values_size, sizeof values_size);
+      ++added;
+      slots[place] = tag | static_cast<uint32_t>(added);
     }
-    // The usual entries met first are added with the list's state in
-    // locals, which the bytes written through a char* cannot alias; any
-    // other text goes to Add.
-    std::size_t i = 0;
-    while (i < n) {
-      uint32_t* const slots = slots_;
-      const std::size_t place_mask = slot_count_ - 1;
-      const uint32_t index_mask = IndexMask();
-      char* const values = values_;
-      char* const ends = ends_;
-      const std::size_t room = room_;
-      std::size_t values_size = values_size_;
-      std::size_t added = count_;
-      for (; i < n; ++i) {
-        const SlotHint hint = hints[i];
-        if (!hint.usual || added >= room) break;
-        const auto tag = static_cast<uint32_t>(hint.hash >> 32) & ~index_mask;
-        const std::string_view tin = batch[i];
-        const std::size_t size = tin.size();
-        const uint64_t first_word = LoadWord(tin.data());
-        const uint64_t last_word = LoadWord(tin.data() + size - 8);
-        std::size_t place = hint.hash & place_mask;
-        bool held = false;
-        for (; slots[place] != 0; place = (place + 1) & place_mask) {
-          if ((slots[place] ^ tag) > index_mask) continue;  // another entry's tag
-          // An entry with the same tag equals this text ignoring case only
-          // when it holds the same bytes: a usual text's bytes fold to
-          // themselves, and no other byte folds to one of them.
-          const std::size_t index = (slots[place] & index_mask) - 1;
-          std::size_t start = 0, end = 0;
-          if (index > 0) std::memcpy(&start, ends + (index - 1) * sizeof start, sizeof start);
-          std::memcpy(&end, ends + index * sizeof end, sizeof end);
-          held = end - start == size && LoadWord(values + start) == first_word &&
-                 LoadWord(values + end - 8) == last_word;
-          if (held) break;
-        }
-        if (held) continue;
-        // Two words that may overlap, as they were read.
-        std::memcpy(values + values_size, tin.data(), 8);
-        std::memcpy(values + values_size + size - 8, tin.data() + size - 8, 8);
-        values_size += size;
-        std::memcpy(ends + added * sizeof values_size, &values_size, sizeof values_size);
-        ++added;
-        slots[place] = tag | static_cast<uint32_t>(added);
-      }
-      values_size_ = values_size;
-      count_ = added;
-      if (i < n) {
-        Add(batch[i], hints[i]);
-        ++i;
-      }
+    values_size_ = values_size;
+    count_ = added;
+    if (i < count) {
+      Add(tins[i], hints[i]);
+      ++i;
     }
   }
 }

@@ -18,11 +18,22 @@ class TinList {
   // same whatever the number of entries.
   bool Add(std::string_view tin);
 
-  // Adds the |count| texts at |tins|, in order, as Add would one by one.
-  // The memory of the slots where a few texts are looked up is asked for
-  // together, before any of them is added: a hundred thousand adds would
-  // otherwise wait for memory one at a time.
-  void AddEach(const std::string_view* tins, std::size_t count);
+  // What an add of a text may know of it beforehand: for the usual entry
+  // (eight to sixteen bytes below '@', digits) the hash it is found by.
+  struct SlotHint {
+    uint64_t hash = 0;
+    bool usual = false;
+  };
+
+  // Asks for the memory of the slot where |tin| is looked up, so that an
+  // add of it a little later does not wait for it: a hundred thousand adds
+  // would otherwise wait for memory one at a time. Changes nothing; pass
+  // what it returns to AddEach.
+  SlotHint FetchSlotOf(std::string_view tin) const;
+
+  // Adds the |count| texts at |tins|, in order, as Add would one by one;
+  // |hints| holds FetchSlotOf of each, asked for a while before.
+  void AddEach(const std::string_view* tins, const SlotHint* hints, std::size_t count);
 
   // Makes room for |count| entries (of up to sixteen bytes), so that adding
   // them moves nothing.
@@ -51,12 +62,6 @@ class TinList {
   // again among |slot_count| slots.
   void Rebuild(std::size_t slot_count, std::size_t ends_room, std::size_t values_room);
   void UpdateRoom();  // sets room_ to what the block holds
-  // What an add of a text may know of it beforehand: for the usual entry
-  // (eight to sixteen bytes below '@', digits) the hash it is found by.
-  struct SlotHint {
-    uint64_t hash = 0;
-    bool usual = false;
-  };
   static SlotHint HintFor(std::string_view tin);
   // Adds |tin|, of which |hint| is HintFor: the usual entry met first
   // without a call.

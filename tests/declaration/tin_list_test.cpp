@@ -179,7 +179,9 @@ TEST(TinListTest, AddEachKeepsWhatAddingOneByOneKeeps) {
     for (std::size_t start = 0; start < texts.size(); start += batch) {
       const std::size_t count = std::min(batch, texts.size() - start);
       std::vector<std::string_view> views(texts.begin() + start, texts.begin() + start + count);
-      list.AddEach(views.data(), views.size());
+      std::vector<TinList::SlotHint> hints;
+      for (const std::string_view view : views) hints.push_back(list.FetchSlotOf(view));
+      list.AddEach(views.data(), hints.data(), views.size());
       for (std::size_t i = start; i < start + count; ++i) reference.Add(texts[i]);
     }
     ASSERT_EQ(reference.kept(), Entries(list)) << "batches of " << batch;
