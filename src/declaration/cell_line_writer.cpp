@@ -100,20 +100,23 @@ void CellLineWriter::Append(WorkList& work_list, const RowNumberText& row, std::
 
 char* CellLineWriter::WriteShortLine(char* out, const RowNumberText& row, const char* value,
                                      std::size_t size) const {
+  return MakeShortLines().Write(out, row, value, size);
+}
+
+CellLineWriter::ShortLines CellLineWriter::MakeShortLines() const {
   // Each part is copied whole, the next written over what lies past the
   // end of the last.
   // The row text is at most 13 bytes: "-2147483648\">".
   static_assert(kShortLineRoom >= kStartBefore.size() + kLongestCellElement + kStartAfter.size() +
                                       13 + 16 + sizeof end_line_);
-  static_assert(kShortLineRoom >= sizeof start_);
-  std::memcpy(out, start_, sizeof start_);
-  out += start_size_;
-  std::memcpy(out, &row, sizeof row);
-  out += row.size;
-  std::memcpy(out, value, 16);
-  out += size;
-  std::memcpy(out, end_line_, sizeof end_line_);
-  return out + end_size_ + 2;
+  static_assert(sizeof start_ == 32 && sizeof end_line_ == 16);
+  ShortLines lines;
+  lines.start_low_ = LoadSixteen(start_);
+  lines.start_high_ = LoadSixteen(start_ + 16);
+  lines.end_line_ = LoadSixteen(end_line_);
+  lines.start_size_ = start_size_;
+  lines.end_size_ = end_size_ + 2;
+  return lines;
 }
 
 }  // namespace zelvor

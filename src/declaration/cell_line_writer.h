@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "text/byte_masks.h"
 
 namespace zelvor {
 
@@ -52,12 +55,40 @@ class CellLineWriter {
   char* WriteShortLine(char* out, const RowNumberText& row, const char* value,
                        std::size_t size) const;
 
+  // WriteShortLine's parts as values, for a loop that writes many short
+  // lines: the loop holds them in registers, where the writer's arrays
+  // would be read again for every line.
+  class ShortLines {
+   public:
+    // WriteShortLine.
+    char* Write(char* out, const RowNumberText& row, const char* value, std::size_t size) const {
+      std::memcpy(out, start_low_.bytes, 16);
+      std::memcpy(out + 16, start_high_.bytes, 16);
+      out += start_size_;
+      std::memcpy(out, &row, sizeof row);
+      out += row.size;
+      std::memcpy(out, value, 16);
+      out += size;
+      std::memcpy(out, end_line_.bytes, 16);
+      return out + end_size_;
+    }
+
+   private:
+    friend class CellLineWriter;
+    SixteenBytes start_low_;
+    SixteenBytes start_high_;
+    SixteenBytes end_line_;
+    std::size_t start_size_;
+    std::size_t end_size_;  // the bytes of the end, CR LF included
+  };
+  ShortLines MakeShortLines() const;
+
  private:
   // Each part is copied whole, a fixed number of bytes, and the line then
   // goes on after its used bytes: fixed-size copies cost a few moves.
   char start_[32] = {};  // "\t\t<" element " ROWNUM=\""
   std::size_t start_size_ = 0;
-  char end_line_[16] = {};  // "</" element ">", then CR LF
+  char end_line_[16] = {};    // "</" element ">", then CR LF
   std::size_t end_size_ = 0;  // the bytes before CR LF
 };
 

@@ -9,7 +9,6 @@
 #include "declaration/cell_line_writer.h"
 #include "declaration/cell_value.h"
 #include "declaration/cell_value_from_field.h"
-#include "declaration/late_taxpayers.h"
 #include "declaration/row_numbers.h"
 #include "declaration/short_field_cell_value.h"
 #include "declaration/table_cells.h"
@@ -49,9 +48,13 @@ class GeneralCells {
 // How a column's short fields are read (ShortFields).
 enum class ShortRead { kText, kWholeNumber, kTwoDecimals };
 
+// Taxpayer numbers handed to TinList::AddEach at once.
+constexpr std::size_t kTaxpayerBatch = 64;
+
 // Appends the cells of records |r| on, below |end|, from short fields that
 // ShortFields decides (by the reading kRead), as lines written in place
-// (|end| at most column.RecordsWithBytesAfter(kShortFieldReadable));
+// (|end| at most column.RecordsWithBytesAfter(kShortFieldReadable); every
+// record from |r| to |end| a table row, none above kRowNumberLimit);
 // returns the first record whose field it leaves undecided, or |end|. The
 // loop reads only local copies: a line written through a char* may alias
 // any memory, and a value read from elsewhere would be read again for
@@ -60,32 +63,48 @@ template <ShortRead kRead, CellRule kRule, bool kTaxpayers>
 int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
                          const TDbf_File::ColumnBytes& column, const RowNumbers& rows,
                          TinList* const tin_list, int32_t r, const int32_t end) {
-  const CellLineWriter lines = line_writer;
+  const CellLineWriter::ShortLines lines = line_writer.MakeShortLines();
   const ShortFields<kRule> fields(column.size);
   const std::size_t stride = column.stride;
   const std::size_t fetch_distance = column.FetchDistance();
   const char* field = column.first + std::size_t(r) * stride;
-  const RecordRow* row = &rows[std::size_t(r)];
+  const RecordRow* const first_row = &rows[std::size_t(r)];
+  const RecordRow* const end_row = first_row + (end - r);
+  const RecordRow* row = first_row;
   char* out = work_list.StartLine(std::size_t(end - r) * CellLineWriter::kShortLineRoom);
-  std::size_t written = 0;
-  LateTaxpayers<kTaxpayers> taxpayers(tin_list);
-  for (; r < end; ++r, ++row, field += stride) {
+  std::size_t no_cells = 0;
+  // The taxpayer numbers written, added to the list a batch at a time.
+  // Each one's slot is asked for as it is met: by the time its batch is
+  // added, the memory has come.
+  std::string_view taxpayers[kTaxpayers ? kTaxpayerBatch : 1];
+  TinList::SlotHint hints[kTaxpayers ? kTaxpayerBatch : 1];
+  std::size_t waiting = 0;
+  for (; row != end_row; ++row, field += stride) {
     column.FetchAhead(field, fetch_distance);
-    if (row->number > kRowNumberLimit) continue;
     std::string_view value;
     const FieldCell cell = kRead == ShortRead::kText ? fields.TextValue(field, &value)
                            : kRead == ShortRead::kWholeNumber
                                ? fields.WholeNumberValue(field, &value)
                                : fields.TwoDecimalValue(field, &value);
     if (cell == FieldCell::kOtherForm) break;
-    if (cell == FieldCell::kNoCell) continue;
-    taxpayers.Add(value);  // |value| lies in the table or is a constant
-    out = lines.WriteShortLine(out, row->text, value.data(), value.size());
-    ++written;
+    if (cell == FieldCell::kNoCell) {
+      ++no_cells;
+      continue;
+    }
+    out = lines.Write(out, row->text, value.data(), value.size());
+    if (kTaxpayers) {
+      hints[waiting] = tin_list->FetchSlotOf(value);
+      taxpayers[waiting++] = value;  // |value| lies in the table or is a constant
+      if (waiting == kTaxpayerBatch) {
+        tin_list->AddEach(taxpayers, hints, waiting);
+        waiting = 0;
+      }
+    }
   }
-  taxpayers.AddWaiting();
-  work_list.EndUnindexedLines(out, written);
-  return r;
+  if (kTaxpayers) tin_list->AddEach(taxpayers, hints, waiting);
+  const auto passed = static_cast<std::size_t>(row - first_row);
+  work_list.EndUnindexedLines(out, passed - no_cells);
+  return r + static_cast<int32_t>(passed);
 }
 
 using AppendShort = int32_t (*)(WorkList&, const CellLineWriter&, const TDbf_File::ColumnBytes&,
@@ -123,7 +142,7 @@ constexpr int32_t kRunRecords = 4096;
 class ColumnCells {
  public:
   ColumnCells(WorkList& work_list, TDbf_File& table, int32_t field, std::string_view element,
-              const RowNumbers& rows, TinList* tin_list)
+              const RowNumbers& rows, const std::vector<int32_t>& outside_rows, TinList* tin_list)
       : work_list_(work_list),
         lines_(element),
         rule_(CellRuleOf(element)),
@@ -131,6 +150,7 @@ class ColumnCells {
         read_(ShortReadOf(table, field, column_.size)),
         general_(table, field, rule_),
         rows_(rows),
+        outside_rows_(outside_rows),
         tin_list_(tin_list) {}
 
   // Appends every table row's cell.
@@ -140,8 +160,15 @@ class ColumnCells {
     const int32_t short_records =
         short_fields ? column_.RecordsWithBytesAfter(kShortFieldReadable) : 0;
     int32_t r = 0;
+    auto outside = outside_rows_.begin();  // the next record that is no table row
     while (r < short_records) {
-      const int32_t run_end = std::min(short_records, r + kRunRecords);
+      while (outside != outside_rows_.end() && *outside < r) ++outside;
+      if (outside != outside_rows_.end() && *outside == r) {
+        ++r;  // no cell
+        continue;
+      }
+      const int32_t run_end = std::min({short_records, r + kRunRecords,
+                                        outside != outside_rows_.end() ? *outside : short_records});
       r = AppendShortCells(r, run_end);
       if (r < run_end) AppendCell(r++);  // a field the short paths leave undecided
     }
@@ -187,6 +214,7 @@ class ColumnCells {
   const ShortRead read_;
   GeneralCells general_;
   const RowNumbers& rows_;
+  const std::vector<int32_t>& outside_rows_;
   TinList* const tin_list_;
   CellValueBuffer buffer_;
 };
@@ -194,8 +222,9 @@ class ColumnCells {
 }  // namespace
 
 void AppendColumnCells(WorkList& work_list, TDbf_File& table, int32_t field,
-                       std::string_view element, const RowNumbers& rows, TinList* tin_list) {
-  ColumnCells(work_list, table, field, element, rows, tin_list).AppendAll();
+                       std::string_view element, const RowNumbers& rows,
+                       const std::vector<int32_t>& outside_rows, TinList* tin_list) {
+  ColumnCells(work_list, table, field, element, rows, outside_rows, tin_list).AppendAll();
 }
 
 }  // namespace zelvor

@@ -24,20 +24,6 @@ int32_t GeneralRowNumber(TDbf_File& table, int32_t np, int32_t r, std::string* t
   return TruncateToInt32(number);
 }
 
-// True when the |width| bytes at |field| (at most kShortFieldWidth, with
-// kShortFieldReadable bytes readable from |field|) are blanks, then the
-// digits of |text| up to the field's end: a field that the general reading
-// takes as the number of the text.
-bool HoldsDigitsOf(const char* field, uint32_t width, const RowNumberText& text) {
-  const uint32_t digits = text.size - 2u;  // the text ends with the quote and bracket
-  if (digits > width) return false;
-  const uint32_t begin = width - digits;
-  const uint32_t written = LowBits(width) & ~MaskEqual(LoadSixteen(field), ' ');
-  const uint32_t same =
-      MaskSame(LoadSixteen(field + begin), LoadSixteen(reinterpret_cast<const char*>(&text)));
-  return written == LowBits(width) - LowBits(begin) && (same & LowBits(digits)) == LowBits(digits);
-}
-
 }  // namespace
 
 RowNumbers::RowNumbers(TDbf_File& table)
@@ -54,33 +40,61 @@ RowNumbers::RowNumbers(TDbf_File& table)
   // Rows are usually numbered one after another: the text of the number
   // after the last row's is that row's text advanced (when the last number
   // is 0 or more and the next has no digit more), and a field that holds
-  // its digits is read without a reading of its own.
+  // its digits (blanks, then the digits up to the field's end: a field that
+  // the general reading takes as that number) is read without a reading of
+  // its own.
   RowNumberText following;
   bool has_following = false;
   int32_t last_number = 0;
   RecordRow* row = Rows();
-  for (int32_t r = 0; r < table.RecordCount(); ++r, ++row) {
-    if (r < short_records) column.FetchAhead(column.Field(r).data(), fetch_distance);
-    int32_t number;
-    const bool next = has_following && r < short_records &&
-                      HoldsDigitsOf(column.Field(r).data(), width, following);
-    if (next) {
-      number = last_number + 1;
-    } else {
-      // A row number of the plain form is read as it stands
-      // (ReadPlainInteger gives what the general reading gives); any other
-      // form, a record that needs the record buffer, and a field that is
-      // missing or not numeric take the general reading.
-      if (!(r < column.records && ReadPlainInteger(column.Field(r), &number))) {
-        number = GeneralRowNumber(table, np, r, &text);
+  const int32_t record_count = table.RecordCount();
+  int32_t r = 0;
+  while (r < record_count) {
+    // Runs of fields that hold the digits of the number after the last,
+    // one for each stretch of numbers with as many digits: each field costs
+    // a comparison and the next number's text.
+    bool in_run = true;
+    while (has_following && in_run && r < short_records) {
+      const uint32_t digits = following.size - 2u;  // the text ends with the quote and bracket
+      if (digits > width) break;
+      const uint32_t written = LowBits(width) - LowBits(width - digits);  // the digits' places
+      const char* field = column.Field(r).data();
+      for (; r < short_records; ++r, ++row, field += column.stride) {
+        column.FetchAhead(field, fetch_distance);
+        const uint32_t blanks = MaskEqual(LoadSixteen(field), ' ');
+        const uint32_t same = MaskSame(LoadSixteen(field + width - digits),
+                                       LoadSixteen(reinterpret_cast<const char*>(&following)));
+        in_run =
+            (LowBits(width) & ~blanks) == written && (same & LowBits(digits)) == LowBits(digits);
+        if (!in_run) break;
+        ++last_number;
+        new (row) RecordRow{following, last_number};
+        char& last_digit = following.bytes[digits - 1];
+        if (last_digit != '9' && last_number != INT32_MAX) {  // nine times in ten
+          ++last_digit;
+          continue;
+        }
+        has_following = last_number != INT32_MAX && AdvanceRowNumberText(&following);
+        ++r;
+        ++row;
+        break;  // the next number may have a digit more
       }
     }
-    if (!(next || (has_following && number == last_number + 1))) {
-      following = MakeRowNumberText(number);
+    if (r >= record_count) break;
+    // Any other record. A row number of the plain form is read as it
+    // stands (ReadPlainInteger gives what the general reading gives); any
+    // other form, a record that needs the record buffer, and a field that
+    // is missing or not numeric take the general reading.
+    int32_t number;
+    if (!(r < column.records && ReadPlainInteger(column.Field(r), &number))) {
+      number = GeneralRowNumber(table, np, r, &text);
     }
+    if (!(has_following && number == last_number + 1)) following = MakeRowNumberText(number);
     new (row) RecordRow{following, number};
     last_number = number;
     has_following = number >= 0 && number < INT32_MAX && AdvanceRowNumberText(&following);
+    ++r;
+    ++row;
   }
 }
 

@@ -57,24 +57,22 @@ class ShortFields {
 
   // NumericFieldCellValue for the field at |field|, in a column whose
   // numbers are written with two decimals (|width| at least four), deciding:
-  // blanks; and, right-aligned after blanks, digits without a leading zero,
-  // a stop and two digits, the number whole (at most nine digits before
-  // ".00") or not. A number without a stop is left undecided, as are the
-  // forms WholeNumberValue leaves.
+  // blanks; and, right-aligned after blanks, at most nine digits without a
+  // leading zero, a stop and two digits, the number whole or not. A number
+  // without a stop is left undecided, as are the forms WholeNumberValue
+  // leaves.
   FieldCell TwoDecimalValue(const char* field, std::string_view* value) const;
 
   // TextFieldCellValue for the field at |field|, deciding a field without a
-  // byte below 0x20, without 0x98 and without '&', '<' and '>' in any column but a date
-  // column, where it decides only a blank field (no cell).
+  // byte below 0x20, without 0x98 and without '&', '<' and '>' in any column
+  // but a date column, where it decides only a blank field (no cell).
   FieldCell TextValue(const char* field, std::string_view* value) const;
 
  private:
   // The field's bytes that are not blanks, one bit each.
   uint32_t Written(const SixteenBytes& bytes) const { return in_field_ & ~MaskEqual(bytes, ' '); }
-  // True when |written| runs from its first byte to the field's end.
-  bool RunsToEnd(uint32_t written) const {
-    return written + (written & (0 - written)) == in_field_ + 1;
-  }
+  // The field's blanks, one bit each.
+  uint32_t Blanks(const SixteenBytes& bytes) const { return MaskEqual(bytes, ' ') & in_field_; }
   // Sets |value| to a blank field's value.
   static FieldCell Blank(std::string_view* value) {
     *value = short_fields::BlankValue<kRule>();
@@ -89,16 +87,39 @@ class ShortFields {
   uint32_t width_;
   uint32_t in_field_;  // one bit for each byte of the field
   uint32_t decimals_;  // the bits of its last two bytes
+  // The bits of the first digit of a whole number (WholeNumberValue) that
+  // leave it undecided: with a leading zero there (leading_zeros_, all but
+  // the last byte), or at all (long_numbers_: more than nine digits, or in
+  // a widened column one digit).
+  uint32_t leading_zeros_;
+  uint32_t long_numbers_;
+  // The same for a number with two decimals (TwoDecimalValue): a leading
+  // zero before the last integer digit, and (unusual_firsts_) no integer
+  // digit or more than nine.
+  uint32_t decimal_leading_zeros_;
+  uint32_t unusual_firsts_;
 };
 
 // Implementation details follow: the readings are inlined into each
 // column's loop.
 
+// Inlined always, so that the loop that makes a ShortFields holds its
+// members in registers rather than read them again for every field.
 template <CellRule kRule>
-ShortFields<kRule>::ShortFields(std::size_t width)
+[[gnu::always_inline]] inline ShortFields<kRule>::ShortFields(std::size_t width)
     : width_(static_cast<uint32_t>(width)),
       in_field_(LowBits(width_)),
-      decimals_(width_ >= 2 ? in_field_ & ~LowBits(width_ - 2) : 0) {
+      decimals_(width_ >= 2 ? in_field_ & ~LowBits(width_ - 2) : 0),
+      leading_zeros_(width_ >= 1 ? LowBits(width_ - 1) : 0),
+      long_numbers_((width_ > short_fields::kSafeIntegerDigits
+                         ? LowBits(width_ - short_fields::kSafeIntegerDigits)
+                         : 0) |
+                    (kRule == CellRule::kWidened && width_ >= 1 ? uint32_t{1} << (width_ - 1) : 0)),
+      decimal_leading_zeros_(width_ >= 4 ? LowBits(width_ - 4) : 0),
+      unusual_firsts_((width_ >= 3 ? ~LowBits(width_ - 3) : ~uint32_t{0}) |
+                      (width_ > short_fields::kSafeIntegerDigits + 3
+                           ? LowBits(width_ - 3 - short_fields::kSafeIntegerDigits)
+                           : 0)) {
   for (uint32_t i = 0; i < 16; ++i) {
     const bool stop = i + 3 == width_;
     lows_.bytes[i] = stop ? '.' : '0';
@@ -110,23 +131,27 @@ template <CellRule kRule>
 FieldCell ShortFields<kRule>::WholeNumberValue(const char* field, std::string_view* value) const {
   if (kRule == CellRule::kDate) return FieldCell::kNoCell;  // a numeric reading has no text
   const SixteenBytes bytes = LoadSixteen(field);
-  const uint32_t written = Written(bytes);
-  if (written == 0) return Blank(value);
-  // Right-aligned digits.
-  if (!RunsToEnd(written) || (written & ~MaskDigits(bytes)) != 0) return FieldCell::kOtherForm;
-  const auto begin = static_cast<uint32_t>(std::countr_zero(written));
-  const uint32_t digits = width_ - begin;
-  if (digits > 1 && field[begin] == '0') {
+  const uint32_t blanks = Blanks(bytes);
+  if (blanks == in_field_) return Blank(value);
+  // Right-aligned digits: blanks up to the first byte that is not one,
+  // digits from there to the field's end.
+  const uint32_t first = blanks + 1;  // the bit of the first byte that is not a blank
+  if ((blanks & first) != 0 || ((MaskDigits(bytes) | blanks) & in_field_) != in_field_) {
+    return FieldCell::kOtherForm;
+  }
+  const uint32_t begin = LowestBit(first);
+  // A leading zero, more digits than always fit, or (widened) one digit.
+  if ((first & (long_numbers_ | (MaskEqual(bytes, '0') & leading_zeros_))) != 0) {
     // A benefit code of two digits, "01" to "09": its number widened is
     // itself ("00" gives "01").
-    if (kRule != CellRule::kWidened || digits != 2) return FieldCell::kOtherForm;
+    if (kRule != CellRule::kWidened || width_ - begin != 2 || field[begin] != '0') {
+      return FieldCell::kOtherForm;
+    }
     *value = field[begin + 1] == '0' ? short_fields::BlankValue<kRule>()
                                      : std::string_view(field + begin, 2);
     return FieldCell::kValue;
   }
-  if (digits > short_fields::kSafeIntegerDigits) return FieldCell::kOtherForm;
-  if (kRule == CellRule::kWidened && digits < 2) return FieldCell::kOtherForm;
-  *value = std::string_view(field + begin, digits);
+  *value = std::string_view(field + begin, width_ - begin);
   return FieldCell::kValue;
 }
 
@@ -134,24 +159,22 @@ template <CellRule kRule>
 FieldCell ShortFields<kRule>::TwoDecimalValue(const char* field, std::string_view* value) const {
   if (kRule == CellRule::kDate) return FieldCell::kNoCell;  // a numeric reading has no text
   const SixteenBytes bytes = LoadSixteen(field);
-  const uint32_t written = Written(bytes);
-  if (written == 0) return Blank(value);
-  // Right-aligned digits but for the stop in its place, with a digit before
-  // the stop and no leading zero.
-  if (!RunsToEnd(written) || (written & ~MaskWithin(bytes, lows_, spans_)) != 0) {
-    return FieldCell::kOtherForm;
-  }
-  const uint32_t first_written = written & (0 - written);
-  const uint32_t last_integer_digit = uint32_t{1} << (width_ - 4);
-  if (first_written > last_integer_digit) return FieldCell::kOtherForm;
-  const auto begin = static_cast<uint32_t>(std::countr_zero(written));
-  if (first_written != last_integer_digit && field[begin] == '0') return FieldCell::kOtherForm;
-  const uint32_t integer_end = width_ - 3;
+  // Right-aligned digits but for the stop in its place: blanks up to the
+  // first byte that is not one, then each byte in its place's range; a
+  // digit before the stop, and no leading zero before another digit. The
+  // usual field passes one test.
+  const uint32_t blanks = Blanks(bytes);
+  const uint32_t first = blanks + 1;  // the bit of the first byte that is not a blank
+  const uint32_t zeros = MaskEqual(bytes, '0');
   // Whole or not is taken into account without a branch, by a mask of all
   // ones or all zeros: amounts of both kinds come mixed, and a guess at
   // each would often be wrong.
-  const uint32_t whole = 0u - uint32_t{(MaskEqual(bytes, '0') & decimals_) == decimals_};
-  if (((integer_end - begin) & whole) > short_fields::kSafeIntegerDigits) return FieldCell::kOtherForm;
+  const uint32_t whole = 0u - uint32_t{(zeros & decimals_) == decimals_};
+  const uint32_t undecided = (blanks & first) |
+                             (in_field_ & ~(MaskWithin(bytes, lows_, spans_) | blanks)) |
+                             (first & (unusual_firsts_ | (zeros & decimal_leading_zeros_)));
+  if (undecided != 0) return blanks == in_field_ ? Blank(value) : FieldCell::kOtherForm;
+  const uint32_t begin = LowestBit(first);
   const uint32_t end = width_ - (3 & whole);
   if (kRule == CellRule::kWidened && end - begin < 2) return FieldCell::kOtherForm;
   *value = std::string_view(field + begin, end - begin);
@@ -172,10 +195,9 @@ FieldCell ShortFields<kRule>::TextValue(const char* field, std::string_view* val
   // No control byte or NUL anywhere, so that trimming takes off blanks only;
   // no markup, which would need escaping, and no 0x98, which becomes '?'.
   const uint32_t rewritten = MaskBelow(bytes, 0x20) | MaskEqual(bytes, '&') |
-                             MaskEqual(bytes, '<') | MaskEqual(bytes, '>') |
-                             MaskEqual(bytes, 0x98);
+                             MaskEqual(bytes, '<') | MaskEqual(bytes, '>') | MaskEqual(bytes, 0x98);
   if ((rewritten & in_field_) != 0) return FieldCell::kOtherForm;
-  const auto begin = static_cast<uint32_t>(std::countr_zero(written));
+  const auto begin = LowestBit(written);
   const auto end = static_cast<uint32_t>(32 - std::countl_zero(written));
   *value = std::string_view(field + begin, end - begin);
   return FieldCell::kValue;

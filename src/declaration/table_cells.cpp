@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "dbf/dbf_file.h"
 #include "declaration/cell_line_writer.h"
@@ -49,11 +50,18 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
   const RowNumbers rows(table);
   const auto record_count = static_cast<int32_t>(rows.Count());
   std::size_t table_rows = 0;
+  int32_t highest_row_number = 0;
+  std::vector<int32_t> outside_rows;  // the records that are no table rows
   for (int32_t r = 0; r < record_count; ++r) {
-    if (rows[r].number > kRowNumberLimit) continue;
+    const int32_t number = rows[r].number;
+    if (number > kRowNumberLimit) {
+      outside_rows.push_back(r);
+      continue;
+    }
     ++table_rows;
-    result.highest_row_number = std::max(result.highest_row_number, rows[r].number);
+    highest_row_number = std::max(highest_row_number, number);
   }
+  result.highest_row_number = highest_row_number;
   ReserveCellLines(work_list, table, table_rows, rows.Count());
   if (table.FindField("TIN") >= 0) result.tin_list.Reserve(table_rows);
 
@@ -61,7 +69,7 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
     const int32_t field = table.FindField(kColumnMap.columns[c]);
     if (field < 0) continue;  // a column the table lacks gives no cells
     const bool taxpayer_column = kColumnMap.columns[c] == "TIN";
-    AppendColumnCells(work_list, table, field, kColumnMap.elements[c], rows,
+    AppendColumnCells(work_list, table, field, kColumnMap.elements[c], rows, outside_rows,
                       taxpayer_column ? &result.tin_list : nullptr);
   }
   table.GoToRecord(table.RecordCount() - 1);  // the last record, as after a walk over all

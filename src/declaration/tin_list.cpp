@@ -40,7 +40,8 @@ uint64_t FoldedWord(uint64_t word) {
   // In each byte, bit 7 of |word << n| is bit 7 - n of |word|.
   if ((word & ~(word << 1) & kTop) != 0) return FoldedBytes(word);
   const uint64_t low = word & EachByte(0x7F);  // adding below 0x80 carries into no other byte
-  const uint64_t latin = (low + EachByte(0x80 - 'A')) & ~(low + EachByte(0x80 - 'Z' - 1)) & ~word & kTop;
+  const uint64_t latin =
+      (low + EachByte(0x80 - 'A')) & ~(low + EachByte(0x80 - 'Z' - 1)) & ~word & kTop;
   const uint64_t cyrillic = word & (word << 1) & ~(word << 2) & kTop;
   return word | (latin | cyrillic) >> 2;
 }
@@ -74,7 +75,9 @@ uint64_t LoadHalfWord(const char* p) {
 uint64_t ShortWord(const char* p, std::size_t size) {
   if (size >= 4) return LoadHalfWord(p) | LoadHalfWord(p + size - 4) << (8 * (size - 4));
   if (size == 0) return 0;
-  const auto byte = [p](std::size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+  const auto byte = [p](std::size_t i) {
+    return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  };
   return byte(0) | byte(size / 2) | byte(size - 1);  // the same byte may come twice
 }
 
@@ -122,7 +125,9 @@ std::string_view TinList::At(std::size_t index) const {
 
 // The tag comes from the hash's high half; the slot's place from its low
 // bits, below the slot count.
-uint32_t TinList::TagOf(uint64_t hash) const { return static_cast<uint32_t>(hash >> 32) & ~IndexMask(); }
+uint32_t TinList::TagOf(uint64_t hash) const {
+  return static_cast<uint32_t>(hash >> 32) & ~IndexMask();
+}
 
 uint32_t* TinList::SlotFor(std::string_view tin, uint64_t hash) const {
   const uint32_t index_mask = IndexMask();
@@ -130,7 +135,8 @@ uint32_t* TinList::SlotFor(std::string_view tin, uint64_t hash) const {
   for (std::size_t i = hash & (slot_count_ - 1);; i = (i + 1) & (slot_count_ - 1)) {
     uint32_t* slot = slots_ + i;
     if (*slot == 0) return slot;
-    if ((*slot & ~index_mask) == tag && EqualIgnoringCase(At((*slot & index_mask) - 1), tin)) return slot;
+    if ((*slot & ~index_mask) == tag && EqualIgnoringCase(At((*slot & index_mask) - 1), tin))
+      return slot;
   }
 }
 
@@ -194,7 +200,9 @@ void TinList::Record(std::size_t size, uint32_t* slot, uint32_t tag) {
 
 // AddAny and AddHashed stay out of line, so that Add, inlined where it is
 // called, is small.
-[[gnu::noinline]] bool TinList::AddAny(std::string_view tin) { return AddHashed(tin, FoldedHash(tin)); }
+[[gnu::noinline]] bool TinList::AddAny(std::string_view tin) {
+  return AddHashed(tin, FoldedHash(tin));
+}
 
 [[gnu::noinline]] bool TinList::AddHashed(std::string_view tin, uint64_t hash) {
   // Room first: growing moves the slots.
@@ -229,7 +237,8 @@ bool TinList::Add(std::string_view tin, SlotHint hint) {
   uint32_t* const slots = slots_;
   std::size_t place = hash & place_mask;
   for (; slots[place] != 0; place = (place + 1) & place_mask) {
-    if ((slots[place] ^ tag) <= place_mask) return AddHashed(tin, hash);  // the same tag: perhaps an equal entry
+    if ((slots[place] ^ tag) <= place_mask)
+      return AddHashed(tin, hash);  // the same tag: perhaps an equal entry
   }
   // Two words that may overlap, as they were read.
   const std::size_t size = tin.size();
@@ -244,6 +253,61 @@ TinList::SlotHint TinList::FetchSlotOf(std::string_view tin) const {
   const SlotHint hint = HintFor(tin);
   if (hint.usual && slot_count_ != 0) __builtin_prefetch(slots_ + (hint.hash & (slot_count_ - 1)));
   return hint;
+}
+
+void TinList::AddEach(const std::string_view* tins, const SlotHint* hints, std::size_t count) {
+  // The usual entries met first are added with the list's state in
+  // locals, which the bytes written through a char* cannot alias; any
+  // other text goes to Add.
+  std::size_t i = 0;
+  while (i < count) {
+    uint32_t* const slots = slots_;
+    const std::size_t place_mask = slot_count_ - 1;
+    const uint32_t index_mask = IndexMask();
+    char* const values = values_;
+    char* const ends = ends_;
+    const std::size_t room = room_;
+    std::size_t values_size = values_size_;
+    std::size_t added = count_;
+    for (; i < count; ++i) {
+      const SlotHint hint = hints[i];
+      if (!hint.usual || added >= room) break;
+      const auto tag = static_cast<uint32_t>(hint.hash >> 32) & ~index_mask;
+      const std::string_view tin = tins[i];
+      const std::size_t size = tin.size();
+      const uint64_t first_word = LoadWord(tin.data());
+      const uint64_t last_word = LoadWord(tin.data() + size - 8);
+      std::size_t place = hint.hash & place_mask;
+      bool held = false;
+      for (; slots[place] != 0; place = (place + 1) & place_mask) {
+        if ((slots[place] ^ tag) > index_mask) continue;  // another entry's tag
+        // An entry with the same tag equals this text ignoring case only
+        // when it holds the same bytes: a usual text's bytes fold to
+        // themselves, and no other byte folds to one of them.
+        const std::size_t index = (slots[place] & index_mask) - 1;
+        std::size_t start = 0, end = 0;
+        if (index > 0) std::memcpy(&start, ends + (index - 1) * sizeof start, sizeof start);
+        std::memcpy(&end, ends + index * sizeof end, sizeof end);
+        held = end - start == size && LoadWord(values + start) == first_word &&
+               LoadWord(values + end - 8) == last_word;
+        if (held) break;
+      }
+      if (held) continue;
+      // Two words that may overlap, as they were read.
+      std::memcpy(values + values_size, tin.data(), 8);
+      std::memcpy(values + values_size + size - 8, tin.data() + size - 8, 8);
+      values_size += size;
+      std::memcpy(ends + added * sizeof values_size, &values_size, sizeof values_size);
+      ++added;
+      slots[place] = tag | static_cast<uint32_t>(added);
+    }
+    values_size_ = values_size;
+    count_ = added;
+    if (i < count) {
+      Add(tins[i], hints[i]);
+      ++i;
+    }
+  }
 }
 
 }  // namespace zelvor

@@ -18,7 +18,7 @@ class TinList {
   // same whatever the number of entries.
   bool Add(std::string_view tin);
 
-  // What an Add of a text may know of it beforehand: for the usual entry
+  // What an add of a text may know of it beforehand: for the usual entry
   // (eight to sixteen bytes below '@', digits) the hash it is found by.
   struct SlotHint {
     uint64_t hash = 0;
@@ -26,11 +26,14 @@ class TinList {
   };
 
   // Asks for the memory of the slot where |tin| is looked up, so that an
-  // Add of it a little later does not wait for it: a hundred thousand adds
+  // add of it a little later does not wait for it: a hundred thousand adds
   // would otherwise wait for memory one at a time. Changes nothing; pass
-  // what it returns to that Add.
+  // what it returns to AddEach.
   SlotHint FetchSlotOf(std::string_view tin) const;
-  bool Add(std::string_view tin, SlotHint hint);
+
+  // Adds the |count| texts at |tins|, in order, as Add would one by one;
+  // |hints| holds FetchSlotOf of each, asked for a while before.
+  void AddEach(const std::string_view* tins, const SlotHint* hints, std::size_t count);
 
   // Makes room for |count| entries (of up to sixteen bytes), so that adding
   // them moves nothing.
@@ -60,10 +63,14 @@ class TinList {
   void Rebuild(std::size_t slot_count, std::size_t ends_room, std::size_t values_room);
   void UpdateRoom();  // sets room_ to what the block holds
   static SlotHint HintFor(std::string_view tin);
+  // Adds |tin|, of which |hint| is HintFor: the usual entry met first
+  // without a call.
+  bool Add(std::string_view tin, SlotHint hint);
   // Add for any text: Add itself handles the usual ones while the blocks
   // have room, and leaves the others, and a slot whose tag agrees, to these.
   bool AddAny(std::string_view tin);
-  bool AddHashed(std::string_view tin, uint64_t hash);  // |hash|: FoldedHash(tin)
+  bool AddHashed(std::string_view tin,
+                 uint64_t hash);  // |hash|: FoldedHash(tin)
   // Records the entry of |size| bytes just written after values_size_, held
   // by |slot|, which gets |tag|.
   void Record(std::size_t size, uint32_t* slot, uint32_t tag);
@@ -77,15 +84,14 @@ class TinList {
   LargeBlock block_;
   uint32_t* slots_ = nullptr;  // their count is a power of two
   std::size_t slot_count_ = 0;
-  char* ends_ = nullptr;  // where each entry ends in values_, a std::size_t each
+  char* ends_ = nullptr;       // where each entry ends in values_, a std::size_t each
   std::size_t ends_room_ = 0;  // in entries
-  char* values_ = nullptr;  // the entries one after another
+  char* values_ = nullptr;     // the entries one after another
   std::size_t values_size_ = 0;
   std::size_t values_room_ = 0;
   std::size_t count_ = 0;
   // Below room_, an entry of up to sixteen bytes fits every part.
   std::size_t room_ = 0;
-
 };
 
 }  // namespace zelvor

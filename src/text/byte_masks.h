@@ -26,6 +26,10 @@ struct SixteenBytes {
 // The lowest |count| bits set (|count| from 0 to 16).
 constexpr uint32_t LowBits(uint32_t count) { return (uint32_t{1} << count) - 1; }
 
+// The place of the lowest bit set in |mask|, which must not be 0: one
+// instruction, where std::countr_zero also tests for 0.
+inline uint32_t LowestBit(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
+
 inline SixteenBytes LoadSixteen(const char* p) {
   SixteenBytes sixteen;
   std::memcpy(sixteen.bytes, p, sizeof sixteen.bytes);

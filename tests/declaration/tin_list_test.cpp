@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -15,18 +17,26 @@ namespace {
 TEST(TinListTest, KeepsOneEntryPerNumberIgnoringCase) {
   // Lengths around the eight-byte words the hash reads, letters in every
   // position, Latin and Cyrillic (Windows-1251) capitals and small letters.
-  const struct { const char* what; std::vector<std::string> added; std::vector<std::string> kept; } kCases[] = {
-      {"digits", {"1234567890", "1234567890", "123456789", "12345678901"},
+  const struct {
+    const char* what;
+    std::vector<std::string> added;
+    std::vector<std::string> kept;
+  } kCases[] = {
+      {"digits",
+       {"1234567890", "1234567890", "123456789", "12345678901"},
        {"1234567890", "123456789", "12345678901"}},
       {"empty and one byte", {"", "a", "A", ""}, {"", "a"}},
-      {"eight and nine bytes", {"abcdefgh", "ABCDEFGH", "abcdefghi", "ABCDEFGHI", "ABCDEFGHJ"},
+      {"eight and nine bytes",
+       {"abcdefgh", "ABCDEFGH", "abcdefghi", "ABCDEFGHI", "ABCDEFGHJ"},
        {"abcdefgh", "abcdefghi", "ABCDEFGHJ"}},
-      {"sixteen and seventeen", {"0123456789abcdeF", "0123456789ABCDEf", "0123456789abcdefZ",
-                                 "0123456789ABCDEFz"},
+      {"sixteen and seventeen",
+       {"0123456789abcdeF", "0123456789ABCDEf", "0123456789abcdefZ", "0123456789ABCDEFz"},
        {"0123456789abcdeF", "0123456789abcdefZ"}},
-      {"Cyrillic", {"\xCA\xC0 123456", "\xEA\xE0 123456", "\xA8\xAA", "\xB8\xBA", "\xB8\xBB"},
+      {"Cyrillic",
+       {"\xCA\xC0 123456", "\xEA\xE0 123456", "\xA8\xAA", "\xB8\xBA", "\xB8\xBB"},
        {"\xCA\xC0 123456", "\xA8\xAA", "\xB8\xBB"}},
-      {"a NUL is a byte like others", {std::string("12\0", 3), "12", std::string("12\0", 3)},
+      {"a NUL is a byte like others",
+       {std::string("12\0", 3), "12", std::string("12\0", 3)},
        {std::string("12\0", 3), "12"}},
   };
   for (const auto& c : kCases) {
@@ -75,7 +85,9 @@ TEST(TinListTest, TellsApartHundredsOfThousandsOfNumbers) {
   // Distinct ten-digit numbers, added twice: so many that some differing
   // ones share a slot's tag and are told apart by their bytes.
   constexpr int64_t kCount = 300000;
-  const auto number = [](int64_t i) { return std::to_string(1000000000 + i * 2654435761 % 9000000000); };
+  const auto number = [](int64_t i) {
+    return std::to_string(1000000000 + i * 2654435761 % 9000000000);
+  };
   TinList list;
   for (int64_t i = 0; i < kCount; ++i) ASSERT_TRUE(list.Add(number(i))) << i;
   for (int64_t i = 0; i < kCount; ++i) ASSERT_FALSE(list.Add(number(i))) << i;
@@ -115,7 +127,8 @@ TEST(TinListTest, AgreesWithFoldedTextsOnManyRandomOnes) {
   // bytes next to them. Without Reserve the list grows through many slot
   // counts.
   const std::string digits = "01";
-  const std::string mixed = std::string("09aAzZ@[`{\xC0\xE0\xDF\xFF\xA8\xB8\xB2\xB3\x80\x90 ") + '\0';
+  const std::string mixed =
+      std::string("09aAzZ@[`{\xC0\xE0\xDF\xFF\xA8\xB8\xB2\xB3\x80\x90 ") + '\0';
   std::mt19937_64 random(12);
   TinList list;
   ReferenceList reference;
@@ -126,6 +139,53 @@ TEST(TinListTest, AgreesWithFoldedTextsOnManyRandomOnes) {
     ASSERT_EQ(reference.Add(text), list.Add(text)) << i << " " << text;
   }
   EXPECT_EQ(reference.kept(), Entries(list));
+}
+
+TEST(TinListTest, AddEachKeepsWhatAddingOneByOneKeeps) {
+  // Taxpayer numbers as a report holds them: digits, many met again, so
+  // many that differing ones share a slot's tag; passport numbers whose
+  // letters come in either case; and texts of other lengths. Handed over
+  // in batches of several sizes, to a list that grows between and within
+  // them.
+  std::mt19937_64 random(31);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300000; ++i) {
+    switch (random() % 8) {
+      case 0:
+        texts.push_back("\xCA\xC0" + std::to_string(100000 + random() % 500));
+        break;
+      case 1:
+        texts.push_back("\xEA\xE0" + std::to_string(100000 + random() % 500));
+        break;
+      case 2:
+        texts.push_back(std::to_string(random() % 1000));
+        break;
+      case 3:
+        texts.push_back(std::to_string(10000000000000000ull + random() % 1000));
+        break;
+      case 4:
+        texts.push_back(std::to_string(1000000000 + random() % 30000));
+        break;
+      // Sixteen digits whose first eight are all the same.
+      default:
+        texts.push_back(std::to_string(1000000000000000ull + random() % 1000000));
+        break;
+    }
+  }
+  for (const std::size_t batch : {1, 7, 64, 1000}) {
+    TinList list;
+    list.Reserve(10);
+    ReferenceList reference;
+    for (std::size_t start = 0; start < texts.size(); start += batch) {
+      const std::size_t count = std::min(batch, texts.size() - start);
+      std::vector<std::string_view> views(texts.begin() + start, texts.begin() + start + count);
+      std::vector<TinList::SlotHint> hints;
+      for (const std::string_view view : views) hints.push_back(list.FetchSlotOf(view));
+      list.AddEach(views.data(), hints.data(), views.size());
+      for (std::size_t i = start; i < start + count; ++i) reference.Add(texts[i]);
+    }
+    ASSERT_EQ(reference.kept(), Entries(list)) << "batches of " << batch;
+  }
 }
 
 }  // namespace
