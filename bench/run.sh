@@ -13,8 +13,9 @@ root="$(dirname "$here")"
 cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVOR_TESTS=OFF >/dev/null
 cmake --build "$root/build-bench" --target zelvor >/dev/null
 floor="$root/build-bench/floor"
-if [ ! "$floor" -nt "$here/floor.cpp" ]; then
-  "${CXX:-c++}" -std=c++20 -O3 -DNDEBUG -Wall -Wextra -o "$floor" "$here/floor.cpp"
+if [ ! "$floor" -nt "$here/floor.cpp" ] || [ ! "$floor" -nt "$here/run.sh" ]; then
+  "${CXX:-c++}" -std=c++20 -O3 -DNDEBUG -Wall -Wextra -static-libstdc++ -static-libgcc -o "$floor" \
+    "$here/floor.cpp"
 fi
 
 exec python3 "$here/benchmark.py" --zelvor "$root/build-bench/zelvor" --floor "$floor" "$@"
