@@ -18,9 +18,11 @@ bool AreSameFile(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION first, second;
   return a != INVALID_HANDLE_VALUE && b != INVALID_HANDLE_VALUE &&
          ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         MayBeSameVolume(first.dwVolumeSerialNumber, second.dwVolumeSerialNumber) &&
          first.nFileIndexHigh == second.nFileIndexHigh &&
          first.nFileIndexLow == second.nFileIndexLow;
 }
+
+bool MayBeSameVolume(DWORD a, DWORD b) { return a == b || a == 0 || b == 0; }
 
 }  // namespace zelvor

@@ -22,6 +22,12 @@ HANDLE OpenToQuery(const std::wstring& path);
 // and file index.
 bool AreSameFile(HANDLE a, HANDLE b);
 
+// True when the volume serial numbers |a| and |b| may be the same volume.
+// Under Wine a handle of a file that another program renamed since it was
+// opened shows the serial 0 (Wine asks the volume by the file's old name):
+// 0 is taken for an unknown volume, and the file is then known by its index.
+bool MayBeSameVolume(DWORD a, DWORD b);
+
 }  // namespace zelvor
 
 #endif  // ZELVOR_PLATFORM_FILE_HANDLES_WINDOWS_H_

@@ -425,6 +425,35 @@ class ReplaceTest(SaveTest):
                     self.assertEqual(["log.xml"], listing(self.folder))
                     self.age_report()
 
+    def test_another_process_descriptor_folder_is_not_taken_for_zelvors(self):
+        # /proc/<another process>/fd/1 leads to that process's standard
+        # output, a pipe here, which takes the declaration; Zelvor's own
+        # standard output (the log) gets nothing. So it is even when that
+        # process holds its own descriptor folder open at every number
+        # Zelvor's could take.
+        self.skipUnlessLinux("these paths are Linux's")
+        holder = subprocess.Popen(
+            [sys.executable, "-c",
+             "import os, sys\n"
+             "folder = os.open('/proc/self/fd', os.O_RDONLY | os.O_DIRECTORY)\n"
+             "for number in range(3, 64):\n"
+             "    if number != folder: os.dup2(folder, number, inheritable=False)\n"
+             "print('ready', flush=True)\n"
+             "sys.stdin.read()\n"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.addCleanup(holder.kill)
+        self.assertEqual(b"ready\n", holder.stdout.readline())
+        log = self.folder / "log.xml"
+        log.write_bytes(b"<log>\n")
+        completed = self.run_in_shell('"$@" >> log.xml', f"/proc/{holder.pid}/fd/1")
+        holder.stdin.close()
+        received = holder.stdout.read()
+        holder.wait(30)
+        self.assertEqual((0, b""), (completed.returncode, completed.stderr))
+        self.assertEqual(b"<log>\n", log.read_bytes())
+        self.assertEqual(SAMPLE_DECLARATION.read_bytes(), mask_fill_dates(received))
+        self.assertEqual(["log.xml"], listing(self.folder))
+
     def test_an_own_descriptor_that_cannot_take_the_declaration_is_refused(self):
         # The report itself, and a file open only for reading: the save
         # message, and both stay as they were.

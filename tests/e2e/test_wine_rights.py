@@ -190,6 +190,27 @@ class WineRightsTest(SaveTest):
         self.assertEqual(["out.xml"], listing(self.folder))
 
 
+    def test_a_report_renamed_meanwhile_is_still_the_report(self):
+        # Argument 2 is a second name of the report. Another program renames
+        # the report while the declaration is composed: Wine then shows the
+        # report's handle on a volume of its own (serial 0), yet it is the
+        # file argument 2 names, and is never written.
+        self.large_report()
+        os.link(self.workspace.report, self.target)
+        report = file_state(self.workspace.report)
+        renamed = self.workspace.root / "renamed.dbf"
+        outcome = []
+        run = threading.Thread(target=lambda: outcome.append(self.run_zelvor(self.target)))
+        run.start()
+        deadline = time.monotonic() + 60
+        while run.is_alive() and not self.temporary_files() and time.monotonic() < deadline:
+            time.sleep(0.001)
+        os.rename(self.workspace.report, renamed)
+        run.join(120)
+        self.assertCannotSave(outcome[0], self.target)
+        self.assertEqual(report, file_state(renamed))
+        self.assertEqual(["out.xml"], listing(self.folder))
+
 class WineRightsAsUserTest(SaveTest):
     """zelvor.exe run by a user who is not root, in a Wine prefix of their
     own: Linux itself decides what the user may write."""

@@ -21,19 +21,27 @@ namespace {
 // (/dev/fd leads there), that of one of its threads (/proc/thread-self/fd,
 // /proc/<its id>/task/<thread>/fd), or the same on proc mounted anywhere
 // else, whose every folder has a device of its own. Known by what the
-// folder holds, never by its spelling or device: opened, it is a folder of
-// proc that lists the very descriptor it was opened as, leading back to
-// itself; no other process's folder holds that.
+// folder holds, never by its spelling or device: it is a folder of proc
+// that lists, under its number, a pipe the process has just made; no other
+// process's folder holds that (another process may well hold its own
+// descriptor folder open under the number the folder is opened as).
 bool IsOwnDescriptorFolder(const std::string& folder) {
   const int opened =
       ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (opened < 0) return false;
+  int pipe_ends[2];
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
+    ::close(opened);
+    return false;
+  }
   struct statfs system;
-  struct stat own, listed;
+  struct stat made, listed;
   const bool found = ::fstatfs(opened, &system) == 0 && system.f_type == PROC_SUPER_MAGIC &&
-                     ::fstat(opened, &own) == 0 &&
-                     ::fstatat(opened, std::to_string(opened).c_str(), &listed, 0) == 0 &&
-                     IsSameInode(own, listed);
+                     ::fstat(pipe_ends[0], &made) == 0 &&
+                     ::fstatat(opened, std::to_string(pipe_ends[0]).c_str(), &listed, 0) == 0 &&
+                     IsSameInode(made, listed);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
   ::close(opened);
   return found;
 }

@@ -24,7 +24,7 @@ bool IsSparedFileAt(const std::wstring& path, const SparedFile& spared) {
   if (named == INVALID_HANDLE_VALUE) return false;
   const SparedFile there = FileOf(named);
   ::CloseHandle(named);
-  return spared.known && there.known && there.volume == spared.volume &&
+  return spared.known && there.known && MayBeSameVolume(there.volume, spared.volume) &&
          there.index == spared.index;
 }
 
