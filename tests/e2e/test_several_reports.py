@@ -311,7 +311,8 @@ class ArgumentTwoTest(FaultTest):
         # "ln -s e.dbf l.xml": the save would replace e.dbf, where the links
         # lead. A .dbf there, empty or holding XML, is a report as its own
         # name would make it, and is kept. Under Wine too, which follows the
-        # links; a link to nothing opens to no file there.
+        # links; a link to nothing opens to no file there, and is kept as the
+        # declaration's path that cannot be saved.
         root = self.workspace.root
         (root / "old.dbf").write_bytes(b'<?xml version="1.0"?><DECLAR/>')
         (root / "e.dbf").write_bytes(b"")
@@ -334,6 +335,13 @@ class ArgumentTwoTest(FaultTest):
                 self.assertEqual(kept, {path: file_state(path) for path in kept})
                 self.assertFalse((root / "gone.DBF").exists())
                 self.assertEqual(1, len(self.workspace.declarations()))
+        if self.runner.name != "linux":
+            for old in self.workspace.declarations():
+                old.unlink()
+            (root / "g.xml").symlink_to("gone.DBF")
+            self.assertCannotSaveUntouched("g.xml")
+            self.assertEqual("gone.DBF", os.readlink(root / "g.xml"))
+            self.assertFalse((root / "gone.DBF").exists())
 
     def test_a_table_beginning_with_lt_longer_than_is_looked_at_is_a_report(self):
         # Its first 4,096 bytes do not hold it whole: it is a well-formed

@@ -20,6 +20,19 @@ std::wstring FinalPath(HANDLE file) {
   return {};
 }
 
+// True when a file can be made at |path|, where nothing asks as being there.
+// Under Wine a link whose file is missing asks as nothing, though a file made
+// anew there is refused; on Windows such a link asks as itself. The file
+// made to ask is gone when closed.
+bool IsFree(const std::wstring& path) {
+  if (!RunsUnderWine()) return true;
+  const HANDLE made = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (made == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(made);
+  return true;
+}
+
 }  // namespace
 
 SaveTarget FindSaveTarget(std::string_view path) {
@@ -33,7 +46,7 @@ SaveTarget FindSaveTarget(std::string_view path) {
   if (existing == INVALID_HANDLE_VALUE) {
     // Nothing there is made anew; a link whose file is missing is kept.
     if (::GetLastError() == ERROR_FILE_NOT_FOUND &&
-        ::GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        ::GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES && IsFree(wide)) {
       target = {SaveWay::kTemporaryFile, wide};
     }
   } else if (::GetFileType(existing) != FILE_TYPE_DISK) {
