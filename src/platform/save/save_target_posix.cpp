@@ -1,7 +1,6 @@
 #include "platform/save/save_target_posix.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,30 +8,12 @@
 #include <utility>
 
 #include "platform/drive_c_path.h"
+#include "platform/follow_links_posix.h"
 #include "platform/same_inode_posix.h"
 #include "platform/save/own_descriptor.h"
-#include "platform/save/save_paths.h"
 
 namespace zelvor {
 namespace {
-
-// Where |path| leads through symbolic links: |path| itself when it is no
-// link (or names nothing). False for a loop of links.
-bool FollowLinks(std::string path, std::string* target) {
-  constexpr int kMostLinks = 40;  // as many as the kernel follows
-  for (int followed = 0; followed <= kMostLinks; ++followed) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      *target = std::move(path);
-      return true;
-    }
-    char text[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return false;
-    path = LinkTargetPath(path, std::string_view(text, static_cast<std::size_t>(length)));
-  }
-  return false;
-}
 
 // How a save at the local path |path| goes, by what the path opens to
 // (stat follows every link, /proc's links to pipes included): for a regular
