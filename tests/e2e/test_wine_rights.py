@@ -92,6 +92,37 @@ class WineRightsTest(SaveTest):
                 self.assertEqual(before, access(self.target))
                 self.assertEqual(["out.xml"], listing(self.folder))
 
+    def run_watching_the_temporary_file(self, existing):
+        """Runs zelvor.exe on the large report, and, while it composes, tries
+        a read of its temporary file as each of READERS and takes its mode:
+        (outcome, {reader: reads}, mode). A run whose temporary file was gone
+        before it could be looked at whole (a loaded machine) is run again."""
+        for _ in range(5):
+            self.target.unlink(missing_ok=True)
+            if existing:
+                self.old_declaration()
+                self.target.chmod(0o644)
+            outcome = []
+            run = threading.Thread(target=lambda: outcome.append(self.run_zelvor(self.target)))
+            run.start()
+            seen = []
+            deadline = time.monotonic() + 60
+            while run.is_alive() and not seen and time.monotonic() < deadline:
+                seen = self.temporary_files()
+                time.sleep(0.001)
+            self.assertTrue(seen, "no temporary file was seen")
+            try:
+                before = os.stat(seen[0])
+                readers = {who: can_read(seen[0], *reader) for who, reader in READERS.items()}
+                after = os.stat(seen[0])
+            except FileNotFoundError:
+                after = None
+            run.join(120)
+            if after is not None and (before.st_ino, before.st_mode) == (after.st_ino,
+                                                                          after.st_mode):
+                return outcome[0], readers, stat.S_IMODE(before.st_mode)
+        self.fail("the temporary file was never seen for long enough")
+
     def test_the_declaration_is_composed_in_a_file_of_its_owners_alone(self):
         # The temporary file, seen while the declaration is composed, is read
         # by nobody but its owner, even in a folder whose default ACL gives
@@ -111,22 +142,8 @@ class WineRightsTest(SaveTest):
                 setfacl("-b", "-k", self.folder)
                 if default_acl:
                     setfacl("-d", "-m", default_acl, self.folder)
-                if existing:
-                    self.old_declaration()
-                    self.target.chmod(0o644)
-                outcome = []
-                run = threading.Thread(target=lambda: outcome.append(self.run_zelvor(self.target)))
-                run.start()
-                seen = []
-                deadline = time.monotonic() + 60
-                while run.is_alive() and not seen and time.monotonic() < deadline:
-                    seen = self.temporary_files()
-                    time.sleep(0.001)
-                self.assertTrue(seen, "no temporary file was seen")
-                readers = {who: can_read(seen[0], *reader) for who, reader in READERS.items()}
-                mode = stat.S_IMODE(os.stat(seen[0]).st_mode)
-                run.join(120)
-                self.assertEqual((0, []), (outcome[0].status, outcome[0].messages))
+                outcome, readers, mode = self.run_watching_the_temporary_file(existing)
+                self.assertEqual((0, []), (outcome.status, outcome.messages))
                 self.assertEqual({who: False for who in READERS}, readers)
                 self.assertEqual(0, mode & 0o077, oct(mode))
                 self.assertEqual(["out.xml"], listing(self.folder))
