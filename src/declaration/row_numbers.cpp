@@ -1,6 +1,7 @@
 #include "declaration/row_numbers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -22,6 +23,13 @@ int32_t GeneralRowNumber(TDbf_File& table, int32_t np, int32_t r, std::string* t
   text->clear();
   table.ReadField(np, &number, text, kCellFieldCapacity);
   return TruncateToInt32(number);
+}
+
+// The row number text whose bytes are |bytes|.
+RowNumberText TextOf(const SixteenBytes& bytes) {
+  RowNumberText text;
+  std::memcpy(&text, bytes.bytes, sizeof text);
+  return text;
 }
 
 }  // namespace
@@ -58,26 +66,33 @@ RowNumbers::RowNumbers(TDbf_File& table)
       const uint32_t digits = following.size - 2u;  // the text ends with the quote and bracket
       if (digits > width) break;
       const uint32_t written = LowBits(width) - LowBits(width - digits);  // the digits' places
+      SixteenBytes one_in_last_digit = {};
+      one_in_last_digit.bytes[digits - 1] = 1;
+      const uint32_t last_digit = uint32_t{1} << (digits - 1);
+      // The text held in a register while the stretch lasts: a change of
+      // one byte in memory, read back whole for the next field, would wait
+      // for the byte to be stored.
+      SixteenBytes next = LoadSixteen(reinterpret_cast<const char*>(&following));
+      bool carries = false;  // the last number written ends in a nine
       const char* field = column.Field(r).data();
       for (; r < short_records; ++r, ++row, field += column.stride) {
         column.FetchAhead(field, fetch_distance);
         const uint32_t blanks = MaskEqual(LoadSixteen(field), ' ');
-        const uint32_t same = MaskSame(LoadSixteen(field + width - digits),
-                                       LoadSixteen(reinterpret_cast<const char*>(&following)));
+        const uint32_t same = MaskSame(LoadSixteen(field + width - digits), next);
         in_run =
             (LowBits(width) & ~blanks) == written && (same & LowBits(digits)) == LowBits(digits);
         if (!in_run) break;
         ++last_number;
-        new (row) RecordRow{following, last_number};
-        char& last_digit = following.bytes[digits - 1];
-        if (last_digit != '9' && last_number != INT32_MAX) {  // nine times in ten
-          ++last_digit;
-          continue;
-        }
+        new (row) RecordRow{TextOf(next), last_number};
+        carries = (MaskEqual(next, '9') & last_digit) != 0 || last_number == INT32_MAX;
+        if (carries) break;
+        next = AddBytes(next, one_in_last_digit);  // nine times in ten
+      }
+      following = TextOf(next);
+      if (carries) {
         has_following = last_number != INT32_MAX && AdvanceRowNumberText(&following);
         ++r;
-        ++row;
-        break;  // the next number may have a digit more
+        ++row;  // the next number may have a digit more
       }
     }
     if (r >= record_count) break;

@@ -76,6 +76,13 @@ inline uint32_t PortableMaskWithin(const SixteenBytes& s, const SixteenBytes& lo
   return mask;
 }
 
+// |s| and |t| added byte by byte, each sum modulo 256.
+inline SixteenBytes PortableAddBytes(const SixteenBytes& s, const SixteenBytes& t) {
+  SixteenBytes sum;
+  for (int i = 0; i < 16; ++i) sum.bytes[i] = static_cast<unsigned char>(s.bytes[i] + t.bytes[i]);
+  return sum;
+}
+
 #if defined(__SSE2__)
 
 inline __m128i Vector(const SixteenBytes& s) {
@@ -114,8 +121,19 @@ inline uint32_t MaskWithin(const SixteenBytes& s, const SixteenBytes& lows,
   return static_cast<uint32_t>(_mm_movemask_epi8(within));
 }
 
+// Sixteen bytes changed at once: a change of one byte in place, followed by
+// a load of all sixteen, would wait for the byte to reach memory.
+inline SixteenBytes AddBytes(const SixteenBytes& s, const SixteenBytes& t) {
+  SixteenBytes sum;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sum.bytes), _mm_add_epi8(Vector(s), Vector(t)));
+  return sum;
+}
+
 #else
 
+inline SixteenBytes AddBytes(const SixteenBytes& s, const SixteenBytes& t) {
+  return PortableAddBytes(s, t);
+}
 inline uint32_t MaskWithin(const SixteenBytes& s, const SixteenBytes& lows,
                            const SixteenBytes& spans) {
   return PortableMaskWithin(s, lows, spans);

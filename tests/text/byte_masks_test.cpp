@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace zelvor {
@@ -9,7 +10,7 @@ namespace {
 
 // Every byte value in every position, among random neighbours: the masks
 // the build uses (SSE2 where there is one) agree with the plain loops, and
-// the plain loops with the byte comparisons they stand for.
+// the plain loops with the byte comparisons and sums they stand for.
 TEST(ByteMasksTest, AgreeWithBytewiseComparisonsForEveryByteAndPosition) {
   std::mt19937 random(7);
   for (int position = 0; position < 16; ++position) {
@@ -48,6 +49,10 @@ TEST(ByteMasksTest, AgreeWithBytewiseComparisonsForEveryByteAndPosition) {
           << position << " " << value;
       ASSERT_EQ(value >= '0' && value <= '9', (PortableMaskDigits(bytes) >> position) & 1)
           << position << " " << value;
+      // Sums wrap within their byte and carry into no other.
+      const SixteenBytes sum = AddBytes(bytes, lows);
+      ASSERT_EQ(0, std::memcmp(PortableAddBytes(bytes, lows).bytes, sum.bytes, 16)) << position;
+      ASSERT_EQ(static_cast<unsigned char>(value + '.'), sum.bytes[position]) << value;
     }
   }
 }

@@ -5,9 +5,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <sstream>
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/save/acl_inheritance.h"
 
@@ -75,6 +78,18 @@ bool ReadSmallFile(const char* path, std::string* text) {
   return got == 0;
 }
 
+// The words of |text|, between blanks, tabs and line ends.
+std::vector<std::string_view> WordsOf(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while ((at = text.find_first_not_of(" \t\n", at)) != std::string_view::npos) {
+    const std::size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
 // Sets |unmapped| to whether |id| is what this process's user namespace
 // shows for an id it does not map: its overflow id, in a namespace that maps
 // less than all. False when what the namespace maps cannot be read.
@@ -84,15 +99,15 @@ bool IsUnmappedId(unsigned id, const char* map_path, const char* overflow_path, 
   if (!ReadSmallFile(map_path, &map_text) || !ReadSmallFile(overflow_path, &overflow_text)) {
     return false;
   }
-  std::istringstream map(map_text);
-  std::string inside, outside, count, more;
-  map >> inside >> outside >> count;
-  const bool identity =
-      map && !(map >> more) && inside == "0" && outside == "0" && count == "4294967295";
-  if (identity || inside.empty()) return true;  // the whole map, or none to read
-  unsigned overflow = 65534;
-  std::istringstream(overflow_text) >> overflow;
-  *unmapped = id == overflow;
+  const std::vector<std::string_view> map = WordsOf(map_text);
+  const bool identity = map.size() == 3 && map[0] == "0" && map[1] == "0" && map[2] == "4294967295";
+  if (identity || map.empty()) return true;  // the whole map, or none to read
+  const std::vector<std::string_view> overflow = WordsOf(overflow_text);
+  unsigned overflow_id = 65534;
+  if (!overflow.empty()) {
+    std::from_chars(overflow[0].data(), overflow[0].data() + overflow[0].size(), overflow_id);
+  }
+  *unmapped = id == overflow_id;
   return true;
 }
 
