@@ -2,312 +2,118 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <utility>
 
 #include "text/byte_words.h"
-#include "text/case_fold.h"
 
 namespace zelvor {
 namespace {
 
-// The longest text that its first and last eight bytes hold whole.
-constexpr std::size_t kWholeInEndsBytes = 16;
+// The sizes of a usual number: eight bytes and the one or two after them.
+constexpr std::size_t kShortestUsual = 8;
+constexpr std::size_t kLongestUsual = 10;
 
-// Random odd constants, one per place a word enters the hash.
-constexpr uint64_t kFirstSalt = 0xA0761D6478BD642Full;
-constexpr uint64_t kLastSalt = 0xE7037ED1A0B428DBull;
-constexpr uint64_t kMiddleSalt = 0x8EBC6AF09C88C6E3ull;
-constexpr uint64_t kSizeSalt = 0x589965CC75374CC3ull;
+// Spreads a key over the high bits of a word, where the slot's place is
+// taken from (Fibonacci hashing).
+constexpr uint64_t kKeyMix = 0x9E3779B97F4A7C15ull;
 
-// |word| with each byte folded (FoldCase), byte by byte. Out of line, as
-// it is seldom needed and would take registers from its callers.
-[[gnu::noinline]] uint64_t FoldedBytes(uint64_t word) {
-  uint64_t folded = 0;
-  for (int shift = 0; shift < 64; shift += 8) {
-    const auto byte = static_cast<char>(word >> shift);
-    folded |= uint64_t{static_cast<unsigned char>(FoldCase(byte))} << shift;
-  }
-  return folded;
+// The low six bits of each of |word|'s eight bytes, one after another: the
+// 48 bits that hold eight bytes below '@' whole.
+uint64_t SixBitsOfEachByte(uint64_t word) {
+  word = (word & 0x00FF00FF00FF00FFull) | (word & 0xFF00FF00FF00FF00ull) >> 2;
+  word = (word & 0x0000FFFF0000FFFFull) | (word & 0xFFFF0000FFFF0000ull) >> 4;
+  return (word & 0xFFFFFFull) | (word >> 8 & 0xFFFFFF000000ull);
 }
 
-// |word| with each byte folded (FoldCase). Bytes below '@' (a taxpayer
-// number's digits) fold to themselves; the capitals A-Z and 0xC0-0xDF
-// (А-Я) gain 0x20, all eight bytes at once; a word with a byte from 0x80
-// to 0xBF, where the other capitals lie, is folded byte by byte.
-uint64_t FoldedWord(uint64_t word) {
-  if ((word & EachByte(0xC0)) == 0) return word;
-  constexpr uint64_t kTop = EachByte(0x80);
-  // In each byte, bit 7 of |word << n| is bit 7 - n of |word|.
-  if ((word & ~(word << 1) & kTop) != 0) return FoldedBytes(word);
-  const uint64_t low = word & EachByte(0x7F);  // adding below 0x80 carries into no other byte
-  const uint64_t latin =
-      (low + EachByte(0x80 - 'A')) & ~(low + EachByte(0x80 - 'Z' - 1)) & ~word & kTop;
-  const uint64_t cyrillic = word & (word << 1) & ~(word << 2) & kTop;
-  return word | (latin | cyrillic) >> 2;
-}
-
-// The two halves of the 128-bit product, xored: every bit of either factor
-// reaches every bit of the result.
-uint64_t MixedProduct(uint64_t a, uint64_t b) {
-  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-}
-
-// The hash of a text whose folded first and last eight bytes are |first|
-// and |last|; |rest| stands for its size and the words between.
-uint64_t Hash(uint64_t first, uint64_t last, uint64_t rest) {
-  return MixedProduct(first ^ kFirstSalt, last ^ kLastSalt ^ rest);
-}
-
-// A text's size spread over all the bytes of a word, where no difference
-// in one byte of |last| can undo it.
-uint64_t SizeRest(std::size_t size) { return size * kSizeSalt; }
-
-uint64_t LoadHalfWord(const char* p) {
-  uint32_t half;
-  std::memcpy(&half, p, sizeof half);
-  if constexpr (std::endian::native == std::endian::big) half = __builtin_bswap32(half);
-  return half;
-}
-
-// The |size| (below eight) bytes at |p| as a word, |p|[0] in its lowest
-// byte, the rest zero. Reads no byte outside them.
-uint64_t ShortWord(const char* p, std::size_t size) {
-  if (size >= 4) return LoadHalfWord(p) | LoadHalfWord(p + size - 4) << (8 * (size - 4));
-  if (size == 0) return 0;
-  const auto byte = [p](std::size_t i) {
-    return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-  };
-  return byte(0) | byte(size / 2) | byte(size - 1);  // the same byte may come twice
-}
-
-// A hash of the folded bytes: equal ignoring case, equal hash. For eight to
-// sixteen digits it is Hash(first word, last word, SizeRest(size)).
-uint64_t FoldedHash(std::string_view text) {
-  const char* p = text.data();
-  const std::size_t size = text.size();
-  if (size < 8) {
-    const uint64_t word = FoldedWord(ShortWord(p, size));
-    return Hash(word, word, SizeRest(size));
-  }
-  uint64_t rest = SizeRest(size);
-  for (std::size_t at = 8; at + 8 < size; at += 8) {  // the words between the first and the last
-    rest = MixedProduct(rest ^ FoldedWord(LoadWord(p + at)), kMiddleSalt);
-  }
-  return Hash(FoldedWord(LoadWord(p)), FoldedWord(LoadWord(p + size - 8)), rest);
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const std::size_t size = a.size();
-  if (size >= 8 && size <= kWholeInEndsBytes) {
-    return FoldedWord(LoadWord(a.data())) == FoldedWord(LoadWord(b.data())) &&
-           FoldedWord(LoadWord(a.data() + size - 8)) == FoldedWord(LoadWord(b.data() + size - 8));
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
+// The key of |tin| when it is a usual number, else 0: the six low bits of
+// each byte, the first eight in bits 0-47, the ninth and tenth in bits 48-59,
+// and the size less seven (1 to 3) in bits 60 and 61. Texts differ exactly
+// when their keys do.
+uint64_t UsualKeyOf(std::string_view tin) {
+  const std::size_t size = tin.size();
+  if (size < kShortestUsual || size > kLongestUsual) return 0;
+  const uint64_t first = LoadWord(tin.data());
+  const uint64_t last = LoadWord(tin.data() + size - 8);
+  if (((first | last) & EachByte(0xC0)) != 0) return 0;
+  // The bytes after the first eight, at the top of |last|.
+  const uint64_t after = size == kShortestUsual ? 0 : last >> (8 * (16 - size));
+  const uint64_t after_bits = (after & 0x3F) | (after >> 2 & 0xFC0);
+  return SixBitsOfEachByte(first) | after_bits << 48 | uint64_t{size - 7} << 60;
 }
 
 }  // namespace
 
-std::size_t TinList::Offset(std::size_t index) const {
-  std::size_t offset = 0;
-  if (index > 0) std::memcpy(&offset, ends_ + (index - 1) * sizeof offset, sizeof offset);
-  return offset;
+std::size_t TinList::PlaceOf(uint64_t key) const {
+  return static_cast<std::size_t>((key * kKeyMix) >> place_shift_);
 }
 
-std::string_view TinList::At(std::size_t index) const {
-  const std::size_t start = Offset(index);
-  return {values_ + start, Offset(index + 1) - start};
-}
-
-// The tag comes from the hash's high half; the slot's place from its low
-// bits, below the slot count.
-uint32_t TinList::TagOf(uint64_t hash) const {
-  return static_cast<uint32_t>(hash >> 32) & ~IndexMask();
-}
-
-uint32_t* TinList::SlotFor(std::string_view tin, uint64_t hash) const {
-  const uint32_t index_mask = IndexMask();
-  const uint32_t tag = TagOf(hash);
-  for (std::size_t i = hash & (slot_count_ - 1);; i = (i + 1) & (slot_count_ - 1)) {
-    uint32_t* slot = slots_ + i;
-    if (*slot == 0) return slot;
-    if ((*slot & ~index_mask) == tag && EqualIgnoringCase(At((*slot & index_mask) - 1), tin))
-      return slot;
-  }
-}
-
-void TinList::Rebuild(std::size_t slot_count, std::size_t ends_room, std::size_t values_room) {
-  LargeBlock block(slot_count * sizeof(uint32_t) + ends_room * sizeof(std::size_t) + values_room);
-  // The slot count is a power of two from 16: the ends that follow the
-  // slots are aligned for a std::size_t.
-  auto* const slots = reinterpret_cast<uint32_t*>(block.data());  // all empty
-  char* const ends = block.data() + slot_count * sizeof(uint32_t);
-  char* const values = ends + ends_room * sizeof(std::size_t);
-  if (count_ > 0) std::memcpy(ends, ends_, count_ * sizeof(std::size_t));
-  if (values_size_ > 0) std::memcpy(values, values_, values_size_);
-  block_ = std::move(block);
-  slots_ = slots;
+void TinList::Rebuild(std::size_t slot_count) {
+  LargeBlock block(slot_count * sizeof(uint64_t));  // all empty
+  const LargeBlock old_block = std::exchange(block_, std::move(block));
+  const uint64_t* const old_keys = keys_;
+  const std::size_t old_slot_count = slot_count_;
+  keys_ = reinterpret_cast<uint64_t*>(block_.data());
   slot_count_ = slot_count;
-  ends_ = ends;
-  ends_room_ = ends_room;
-  values_ = values;
-  values_room_ = values_room;
-  for (std::size_t i = 0; i < count_; ++i) {
-    const uint64_t hash = FoldedHash(At(i));
-    std::size_t place = hash & (slot_count_ - 1);
-    while (slots_[place] != 0) place = (place + 1) & (slot_count_ - 1);  // the entries differ
-    slots_[place] = TagOf(hash) | static_cast<uint32_t>(i + 1);
+  place_shift_ = 64 - std::countr_zero(slot_count);
+  for (std::size_t i = 0; i < old_slot_count; ++i) {
+    if (old_keys[i] == 0) continue;
+    std::size_t place = PlaceOf(old_keys[i]);
+    while (keys_[place] != 0) place = (place + 1) & (slot_count_ - 1);  // the keys differ
+    keys_[place] = old_keys[i];
   }
-  UpdateRoom();
 }
 
-void TinList::Reserve(std::size_t count) { Reserve(count, count * kWholeInEndsBytes); }
-
-void TinList::Reserve(std::size_t count, std::size_t bytes) {
-  const std::size_t wanted = count_ + count;
+void TinList::Reserve(std::size_t count) {
   std::size_t slot_count = std::max<std::size_t>(slot_count_, 16);
-  while (slot_count < 2 * wanted) slot_count *= 2;  // at most half full
-  // A room that grows at least doubles, so that adding one at a time costs
-  // linear time.
-  const auto grown = [](std::size_t room, std::size_t needed) {
-    return needed <= room ? room : std::max(needed, 2 * room);
-  };
-  const std::size_t ends_room = grown(ends_room_, wanted);
-  const std::size_t values_room = grown(values_room_, values_size_ + bytes);
-  if (slot_count != slot_count_ || ends_room != ends_room_ || values_room != values_room_) {
-    Rebuild(slot_count, ends_room, values_room);
-  }
+  while (slot_count < 2 * (usual_count_ + count)) slot_count *= 2;  // at most half full
+  if (slot_count != slot_count_) Rebuild(slot_count);
 }
 
-void TinList::UpdateRoom() {
-  const std::size_t values_room = count_ + (values_room_ - values_size_) / kWholeInEndsBytes;
-  room_ = std::min({slot_count_ / 2, ends_room_, values_room});
-}
-
-void TinList::Record(std::size_t size, uint32_t* slot, uint32_t tag) {
-  // Members read before the stores below, which might alias them.
-  const std::size_t end = values_size_ + size;
-  const std::size_t count = count_ + 1;
-  std::memcpy(ends_ + (count - 1) * sizeof end, &end, sizeof end);
-  values_size_ = end;
-  count_ = count;
-  *slot = tag | static_cast<uint32_t>(count);
-}
-
-// AddAny and AddHashed stay out of line, so that Add, inlined where it is
-// called, is small.
-[[gnu::noinline]] bool TinList::AddAny(std::string_view tin) {
-  return AddHashed(tin, FoldedHash(tin));
-}
-
-[[gnu::noinline]] bool TinList::AddHashed(std::string_view tin, uint64_t hash) {
-  // Room first: growing moves the slots.
-  if (count_ >= room_ || values_room_ - values_size_ < tin.size()) Reserve(1, tin.size());
-  uint32_t* slot = SlotFor(tin, hash);
-  if (*slot != 0) return false;
-  if (!tin.empty()) std::memcpy(values_ + values_size_, tin.data(), tin.size());
-  Record(tin.size(), slot, TagOf(hash));
-  UpdateRoom();  // the entry may be longer than sixteen bytes
-  return true;
-}
-
-TinList::SlotHint TinList::HintFor(std::string_view tin) {
-  // Eight to sixteen bytes below '@' (digits), which fold to themselves:
-  // their first and last words are hashed as they are read.
-  const std::size_t size = tin.size();
-  if (size < 8 || size > kWholeInEndsBytes) return {};
-  const uint64_t first = LoadWord(tin.data());
-  const uint64_t last = LoadWord(tin.data() + size - 8);
-  if (((first | last) & EachByte(0xC0)) != 0) return {};
-  return {Hash(first, last, SizeRest(size)), true};
-}
-
-bool TinList::Add(std::string_view tin) { return Add(tin, HintFor(tin)); }
-
-bool TinList::Add(std::string_view tin, SlotHint hint) {
-  // The usual entry, met first, is added here without a call.
-  if (!hint.usual || count_ >= room_) return AddAny(tin);
-  const uint64_t hash = hint.hash;
-  const uint32_t tag = TagOf(hash);
+bool TinList::AddKey(uint64_t key) {
   const std::size_t place_mask = slot_count_ - 1;
-  uint32_t* const slots = slots_;
-  std::size_t place = hash & place_mask;
-  for (; slots[place] != 0; place = (place + 1) & place_mask) {
-    if ((slots[place] ^ tag) <= place_mask)
-      return AddHashed(tin, hash);  // the same tag: perhaps an equal entry
+  std::size_t place = PlaceOf(key);
+  for (; keys_[place] != 0; place = (place + 1) & place_mask) {
+    if (keys_[place] == key) return false;
   }
-  // Two words that may overlap, as they were read.
-  const std::size_t size = tin.size();
-  char* to = values_ + values_size_;
-  std::memcpy(to, tin.data(), 8);
-  std::memcpy(to + size - 8, tin.data() + size - 8, 8);
-  Record(size, slots + place, tag);
+  keys_[place] = key;
+  ++usual_count_;
   return true;
+}
+
+bool TinList::Add(std::string_view tin) {
+  const uint64_t key = UsualKeyOf(tin);
+  if (key == 0) return others_.Add(tin);
+  Reserve(1);
+  return AddKey(key);
 }
 
 TinList::SlotHint TinList::FetchSlotOf(std::string_view tin) const {
-  const SlotHint hint = HintFor(tin);
-  if (hint.usual && slot_count_ != 0) __builtin_prefetch(slots_ + (hint.hash & (slot_count_ - 1)));
-  return hint;
+  const uint64_t key = UsualKeyOf(tin);
+  if (key != 0 && slot_count_ != 0) __builtin_prefetch(keys_ + PlaceOf(key));
+  return {key};
 }
 
 void TinList::AddEach(const std::string_view* tins, const SlotHint* hints, std::size_t count) {
-  // The usual entries met first are added with the list's state in
-  // locals, which the bytes written through a char* cannot alias; any
-  // other text goes to Add.
-  std::size_t i = 0;
-  while (i < count) {
-    uint32_t* const slots = slots_;
-    const std::size_t place_mask = slot_count_ - 1;
-    const uint32_t index_mask = IndexMask();
-    char* const values = values_;
-    char* const ends = ends_;
-    const std::size_t room = room_;
-    std::size_t values_size = values_size_;
-    std::size_t added = count_;
-    for (; i < count; ++i) {
-      const SlotHint hint = hints[i];
-      if (!hint.usual || added >= room) break;
-      const auto tag = static_cast<uint32_t>(hint.hash >> 32) & ~index_mask;
-      const std::string_view tin = tins[i];
-      const std::size_t size = tin.size();
-      const uint64_t first_word = LoadWord(tin.data());
-      const uint64_t last_word = LoadWord(tin.data() + size - 8);
-      std::size_t place = hint.hash & place_mask;
-      bool held = false;
-      for (; slots[place] != 0; place = (place + 1) & place_mask) {
-        if ((slots[place] ^ tag) > index_mask) continue;  // another entry's tag
-        // An entry with the same tag equals this text ignoring case only
-        // when it holds the same bytes: a usual text's bytes fold to
-        // themselves, and no other byte folds to one of them.
-        const std::size_t index = (slots[place] & index_mask) - 1;
-        std::size_t start = 0, end = 0;
-        if (index > 0) std::memcpy(&start, ends + (index - 1) * sizeof start, sizeof start);
-        std::memcpy(&end, ends + index * sizeof end, sizeof end);
-        held = end - start == size && LoadWord(values + start) == first_word &&
-               LoadWord(values + end - 8) == last_word;
-        if (held) break;
-      }
-      if (held) continue;
-      // Two words that may overlap, as they were read.
-      std::memcpy(values + values_size, tin.data(), 8);
-      std::memcpy(values + values_size + size - 8, tin.data() + size - 8, 8);
-      values_size += size;
-      std::memcpy(ends + added * sizeof values_size, &values_size, sizeof values_size);
-      ++added;
-      slots[place] = tag | static_cast<uint32_t>(added);
+  Reserve(count);  // first: growing moves the slots
+  // The list's state in locals, which the keys stored cannot alias.
+  uint64_t* const keys = keys_;
+  const std::size_t place_mask = slot_count_ - 1;
+  const int place_shift = place_shift_;
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint64_t key = hints[i].key;
+    if (key == 0) {
+      others_.Add(tins[i]);
+      continue;
     }
-    values_size_ = values_size;
-    count_ = added;
-    if (i < count) {
-      Add(tins[i], hints[i]);
-      ++i;
+    std::size_t place = static_cast<std::size_t>((key * kKeyMix) >> place_shift);
+    while (keys[place] != 0 && keys[place] != key) place = (place + 1) & place_mask;
+    if (keys[place] == 0) {
+      keys[place] = key;
+      ++added;
     }
   }
+  usual_count_ += added;
 }
 
 }  // namespace zelvor

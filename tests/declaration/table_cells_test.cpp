@@ -23,9 +23,9 @@ using testing::DbfTable;
 
 // The report's columns in the order the fixtures give their values.
 const std::vector<DbfField> kReportFields = {
-    {"NP", 'N', 5},       {"TIN", 'C', 10},     {"S_NAR", 'N', 12},   {"S_DOX", 'N', 12},
-    {"S_TAXN", 'N', 12},  {"S_TAXP", 'N', 12},  {"OZN_DOX", 'N', 3},  {"D_PRIYN", 'D', 8},
-    {"D_ZVILN", 'D', 8},  {"OZN_PILG", 'N', 2}, {"OZNAKA", 'N', 1},
+    {"NP", 'N', 5},      {"TIN", 'C', 10},     {"S_NAR", 'N', 12},  {"S_DOX", 'N', 12},
+    {"S_TAXN", 'N', 12}, {"S_TAXP", 'N', 12},  {"OZN_DOX", 'N', 3}, {"D_PRIYN", 'D', 8},
+    {"D_ZVILN", 'D', 8}, {"OZN_PILG", 'N', 2}, {"OZNAKA", 'N', 1},
 };
 
 // What AppendTableCells and AppendTotals made of a table.
@@ -34,7 +34,6 @@ struct Conversion {
   std::vector<std::string> totals;
   int32_t highest_row_number = -1;
   int32_t taxpayer_count = -1;
-  std::vector<std::string> taxpayers;
 };
 
 Conversion Convert(const DbfTable& source) {
@@ -55,9 +54,6 @@ Conversion Convert(const DbfTable& source) {
   }
   result.highest_row_number = cells.highest_row_number;
   result.taxpayer_count = cells.tin_list.Count();
-  for (int32_t i = 0; i < cells.tin_list.Count(); ++i) {
-    result.taxpayers.emplace_back(cells.tin_list.At(i));
-  }
   return result;
 }
 
@@ -73,10 +69,10 @@ DbfTable ThreeRecordReport() {
   DbfTable table;
   table.fields = kReportFields;
   table.records = {
-      {{"1", "1111111111", "100.00", "100.00", "18.00", "18.00", "101", "20120315", "20120630",
-        "1", "1"}},
-      {{"2", "2222222222", "1234.50", "1234.50", "222.21", "222.21", "102", "20120401",
-        "20120415", "12", "0"}},
+      {{"1", "1111111111", "100.00", "100.00", "18.00", "18.00", "101", "20120315", "20120630", "1",
+        "1"}},
+      {{"2", "2222222222", "1234.50", "1234.50", "222.21", "222.21", "102", "20120401", "20120415",
+        "12", "0"}},
       {{"99999", "9999999999", "1334.50", "1334.50", "240.21", "240.21", "999", "20121231",
         "20121231", "99", "9"}},
   };
@@ -119,13 +115,21 @@ TEST(TableCellsTest, KeepsTheOrderWhereUsualAndUnusualFieldsAlternate) {
   // for the masks.
   DbfTable table;
   table.fields = {{"NP", 'N', 5}, {"TIN", 'C', 10}, {"S_NAR", 'N', 12}, {"OZN_PILG", 'N', 2}};
-  const struct { const char* tin; const char* amount; const char* benefit; const char* tin_cell;
-                 const char* amount_cell; const char* benefit_cell; } kRows[] = {
+  const struct {
+    const char* tin;
+    const char* amount;
+    const char* benefit;
+    const char* tin_cell;
+    const char* amount_cell;
+    const char* benefit_cell;
+  } kRows[] = {
       {"1111111111", "1.50", "", "1111111111", "1.50", "01"},
       {"A&B", "-2.25", "7", "A&amp;B", "-2.25", "07"},
       {"  22", "3", "12", "22", "3", "12"},
       {"x\x01y", "007", "07", "x?y", "7", "07"},
-      {"x\x98" "1234567", "8", "8", "x?1234567", "8", "08"},
+      {"x\x98"
+       "1234567",
+       "8", "8", "x?1234567", "8", "08"},
       {"3333333333", "4.00", "3", "3333333333", "4", "03"},
       {"", "", "", "0", "0", "01"},
       {"4444444444", "1e2", "", "4444444444", "100", "01"},
@@ -149,7 +153,7 @@ TEST(TableCellsTest, KeepsTheOrderWhereUsualAndUnusualFieldsAlternate) {
   EXPECT_EQ(9, result.taxpayer_count);
 }
 
-TEST(TableCellsTest, KeepsTaxpayerNumbersInTheOrderFirstMet) {
+TEST(TableCellsTest, CountsEachTaxpayerNumberOnce) {
   // More numbers than are ever waiting to be added, repeats near and far,
   // letters in either case, and a number the masks leave to the general
   // path in the middle of them.
@@ -165,10 +169,9 @@ TEST(TableCellsTest, KeepsTaxpayerNumbersInTheOrderFirstMet) {
     table.records.push_back(DbfRecord{{std::to_string(i + 1), tin}});
     std::string folded = tin;
     for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (seen.insert(folded).second) expected.push_back(tin == "A&B" ? "A&amp;B" : tin);
+    if (seen.insert(folded).second) expected.push_back(tin);
   }
   const Conversion result = Convert(table);
-  EXPECT_EQ(expected, result.taxpayers);
   EXPECT_EQ(static_cast<int32_t>(expected.size()), result.taxpayer_count);
 }
 
@@ -259,11 +262,22 @@ TEST(TableCellsTest, TakesEveryRecordInTableOrderUpToTheRowNumberLimit) {
 
 TEST(TableCellsTest, CountsTaxpayerNumbersIgnoringLetterCase) {
   const std::vector<std::string> tins = {
-      "ab123", "AB123", "Ab123", " ab123 ",
-      Cp1251FromUtf8("АБ123456"), Cp1251FromUtf8("аб123456"),
-      Cp1251FromUtf8("ЁЇЄІҐЎ"), Cp1251FromUtf8("ёїєіґў"),
-      "", "0", "AB124",
-      "CD\x01" "9", "CD?9", "CD\x98" "9",  // each byte written as '?': one taxpayer
+      "ab123",
+      "AB123",
+      "Ab123",
+      " ab123 ",
+      Cp1251FromUtf8("АБ123456"),
+      Cp1251FromUtf8("аб123456"),
+      Cp1251FromUtf8("ЁЇЄІҐЎ"),
+      Cp1251FromUtf8("ёїєіґў"),
+      "",
+      "0",
+      "AB124",
+      "CD\x01"
+      "9",
+      "CD?9",
+      "CD\x98"
+      "9",  // each byte written as '?': one taxpayer
   };
   DbfTable table;
   table.fields = {{"NP", 'N', 5}, {"TIN", 'C', 10}};
@@ -274,9 +288,7 @@ TEST(TableCellsTest, CountsTaxpayerNumbersIgnoringLetterCase) {
 
   const Conversion result = Convert(table);
   EXPECT_EQ(tins.size(), result.cells.size()) << "every value is written, duplicates too";
-  const std::vector<std::string> expected = {"ab123", Cp1251FromUtf8("АБ123456"),
-                                             Cp1251FromUtf8("ЁЇЄІҐЎ"), "0", "AB124", "CD?9"};
-  EXPECT_EQ(expected, result.taxpayers) << "first met first, blank written as 0";
+  // "ab123", "АБ123456", "ЁЇЄІҐЎ", "0" (the blank), "AB124" and "CD?9".
   EXPECT_EQ(6, result.taxpayer_count);
 }
 

@@ -38,13 +38,23 @@ TEST(TinListTest, KeepsOneEntryPerNumberIgnoringCase) {
       {"a NUL is a byte like others",
        {std::string("12\0", 3), "12", std::string("12\0", 3)},
        {std::string("12\0", 3), "12"}},
+      {"eight to eleven bytes that end in NULs",
+       {"12345678", std::string("12345678\0", 9), std::string("12345678\0\0", 10),
+        std::string("12345678\0\0\0", 11), "12345678", std::string("12345678\0\0", 10)},
+       {"12345678", std::string("12345678\0", 9), std::string("12345678\0\0", 10),
+        std::string("12345678\0\0\0", 11)}},
+      {"the bytes next to '@'",
+       {"?????????", "@@@@@@@@@", "`````````", "?????????", "@@@@@@@@@", "?????????@"},
+       {"?????????", "@@@@@@@@@", "`````````", "?????????@"}},
   };
   for (const auto& c : kCases) {
     TinList list;
-    for (const std::string& tin : c.added) list.Add(tin);
     std::vector<std::string> kept;
-    for (int32_t i = 0; i < list.Count(); ++i) kept.emplace_back(list.At(i));
+    for (const std::string& tin : c.added) {
+      if (list.Add(tin)) kept.push_back(tin);
+    }
     EXPECT_EQ(c.kept, kept) << c.what;
+    EXPECT_EQ(static_cast<int32_t>(c.kept.size()), list.Count()) << c.what;
   }
 }
 
@@ -54,7 +64,6 @@ TEST(TinListTest, FindsEachOfManyEntries) {
   for (int i = 0; i < 20000; ++i) EXPECT_TRUE(list.Add("N" + std::to_string(i)));
   for (int i = 0; i < 20000; i += 7) EXPECT_FALSE(list.Add("n" + std::to_string(i))) << i;
   EXPECT_EQ(20000, list.Count());
-  EXPECT_EQ("N12345", list.At(12345));
 }
 
 // What TinList keeps, worked out plainly: a text is new when its folded
@@ -75,15 +84,9 @@ class ReferenceList {
   std::vector<std::string> kept_;
 };
 
-std::vector<std::string> Entries(const TinList& list) {
-  std::vector<std::string> entries;
-  for (int32_t i = 0; i < list.Count(); ++i) entries.emplace_back(list.At(i));
-  return entries;
-}
-
 TEST(TinListTest, TellsApartHundredsOfThousandsOfNumbers) {
-  // Distinct ten-digit numbers, added twice: so many that some differing
-  // ones share a slot's tag and are told apart by their bytes.
+  // Distinct ten-digit numbers, added twice: so many that differing ones
+  // are looked for first in the same slot.
   constexpr int64_t kCount = 300000;
   const auto number = [](int64_t i) {
     return std::to_string(1000000000 + i * 2654435761 % 9000000000);
@@ -92,7 +95,6 @@ TEST(TinListTest, TellsApartHundredsOfThousandsOfNumbers) {
   for (int64_t i = 0; i < kCount; ++i) ASSERT_TRUE(list.Add(number(i))) << i;
   for (int64_t i = 0; i < kCount; ++i) ASSERT_FALSE(list.Add(number(i))) << i;
   ASSERT_EQ(kCount, list.Count());
-  for (int64_t i = 0; i < kCount; i += 997) EXPECT_EQ(number(i), list.At(i)) << i;
 }
 
 TEST(TinListTest, FoldsEveryByteAtEveryLength) {
@@ -100,7 +102,7 @@ TEST(TinListTest, FoldsEveryByteAtEveryLength) {
   // the end of texts shorter than, as long as and longer than the words
   // read at once; then again, in reverse order, so that each capital meets
   // its small letter and the reverse.
-  for (const std::size_t length : {1, 3, 7, 8, 9, 12, 15, 16, 17, 24}) {
+  for (const std::size_t length : {1, 3, 7, 8, 9, 10, 11, 12, 15, 16, 17, 24}) {
     for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
       TinList list;
       ReferenceList reference;
@@ -116,7 +118,8 @@ TEST(TinListTest, FoldsEveryByteAtEveryLength) {
       for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
         EXPECT_EQ(reference.Add(*text), list.Add(*text)) << length << " " << at << " " << *text;
       }
-      EXPECT_EQ(reference.kept(), Entries(list)) << length << " " << at;
+      EXPECT_EQ(reference.kept().size(), static_cast<std::size_t>(list.Count()))
+          << length << " " << at;
     }
   }
 }
@@ -138,15 +141,15 @@ TEST(TinListTest, AgreesWithFoldedTextsOnManyRandomOnes) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     ASSERT_EQ(reference.Add(text), list.Add(text)) << i << " " << text;
   }
-  EXPECT_EQ(reference.kept(), Entries(list));
+  EXPECT_EQ(reference.kept().size(), static_cast<std::size_t>(list.Count()));
 }
 
 TEST(TinListTest, AddEachKeepsWhatAddingOneByOneKeeps) {
   // Taxpayer numbers as a report holds them: digits, many met again, so
-  // many that differing ones share a slot's tag; passport numbers whose
-  // letters come in either case; and texts of other lengths. Handed over
-  // in batches of several sizes, to a list that grows between and within
-  // them.
+  // many that differing ones are looked for first in the same slot;
+  // passport numbers whose letters come in either case; and texts of other
+  // lengths. Handed over in batches of several sizes, to a list that grows
+  // between them.
   std::mt19937_64 random(31);
   std::vector<std::string> texts;
   for (int i = 0; i < 300000; ++i) {
@@ -183,8 +186,11 @@ TEST(TinListTest, AddEachKeepsWhatAddingOneByOneKeeps) {
       for (const std::string_view view : views) hints.push_back(list.FetchSlotOf(view));
       list.AddEach(views.data(), hints.data(), views.size());
       for (std::size_t i = start; i < start + count; ++i) reference.Add(texts[i]);
+      ASSERT_EQ(reference.kept().size(), static_cast<std::size_t>(list.Count()))
+          << "batches of " << batch << ", after " << start + count;
     }
-    ASSERT_EQ(reference.kept(), Entries(list)) << "batches of " << batch;
+    // Each text is held: none is added again, nor its other case.
+    for (const std::string& text : reference.kept()) ASSERT_FALSE(list.Add(text)) << text;
   }
 }
 
