@@ -13,8 +13,9 @@
 // A list given a spill (SpillInto) never holds more than one block of text:
 // when the next line does not fit, the lines so far go to the spill and the
 // block is written again from its start. A declaration of 40 MB then costs
-// 2 MB of memory, and its bytes go to their file while they are still in
-// the processor's cache.
+// 4 MB of memory, and its bytes go to their file while they are still in
+// the processor's cache, in a dozen writes: a block of 2 MB, written twice
+// as often, cost a 99,990-row conversion half a millisecond more.
 #ifndef ZELVOR_TEXT_WORK_LIST_H_
 #define ZELVOR_TEXT_WORK_LIST_H_
 
@@ -35,7 +36,7 @@ class WorkList {
   using Spill = std::function<void(std::string_view text)>;
 
   // The most text a list with a spill holds, unless one line is longer.
-  static constexpr std::size_t kSpillBlockBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kSpillBlockBytes = std::size_t{4} << 20;
 
   // Every line appended since the list was made or last cleared, spilled
   // ones included.
