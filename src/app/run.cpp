@@ -69,7 +69,7 @@ int Convert(const std::string& report_path, const std::optional<std::string>& de
   AppendDeclarationHead(work_list, host, *report);
   const TableCells cells = AppendTableCells(work_list, *report);
   AppendTotals(work_list, *report);
-  AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.tin_list.Count());
+  AppendDeclarationClosing(work_list, host, cells.highest_row_number, cells.taxpayer_count);
 
   if (!SaveWorkList(work_list, declaration_path, *report, &save, report_line)) return kFailed;
   if (!report->WriteBack()) {

@@ -48,9 +48,6 @@ class GeneralCells {
 // How a column's short fields are read (ShortFields).
 enum class ShortRead { kText, kWholeNumber, kTwoDecimals };
 
-// Taxpayer numbers handed to TinList::AddEach at once.
-constexpr std::size_t kTaxpayerBatch = 64;
-
 // Appends the cells of records |r| on, below |end|, from short fields that
 // ShortFields decides (by the reading kRead), as lines written in place
 // (|end| at most column.RecordsWithBytesAfter(kShortFieldReadable); every
@@ -73,12 +70,8 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
   const RecordRow* row = first_row;
   char* out = work_list.StartLine(std::size_t(end - r) * CellLineWriter::kShortLineRoom);
   std::size_t no_cells = 0;
-  // The taxpayer numbers written, added to the list a batch at a time.
-  // Each one's slot is asked for as it is met: by the time its batch is
-  // added, the memory has come.
-  std::string_view taxpayers[kTaxpayers ? kTaxpayerBatch : 1];
-  TinList::SlotHint hints[kTaxpayers ? kTaxpayerBatch : 1];
-  std::size_t waiting = 0;
+  // The keys of the usual taxpayer numbers written, one after another.
+  uint64_t* keys = kTaxpayers ? tin_list->StartKeys(std::size_t(end - r)) : nullptr;
   for (; row != end_row; ++row, field += stride) {
     column.FetchAhead(field, fetch_distance);
     std::string_view value;
@@ -93,15 +86,15 @@ int32_t AppendShortCells(WorkList& work_list, const CellLineWriter& line_writer,
     }
     out = lines.Write(out, row->text, value.data(), value.size());
     if (kTaxpayers) {
-      hints[waiting] = tin_list->FetchSlotOf(value);
-      taxpayers[waiting++] = value;  // |value| lies in the table or is a constant
-      if (waiting == kTaxpayerBatch) {
-        tin_list->AddEach(taxpayers, hints, waiting);
-        waiting = 0;
+      const uint64_t key = TinList::UsualKeyOf(value);
+      if (key != 0) {
+        *keys++ = key;
+      } else {
+        tin_list->AddOther(value);
       }
     }
   }
-  if (kTaxpayers) tin_list->AddEach(taxpayers, hints, waiting);
+  if (kTaxpayers) tin_list->EndKeys(keys);
   const auto passed = static_cast<std::size_t>(row - first_row);
   work_list.EndUnindexedLines(out, passed - no_cells);
   return r + static_cast<int32_t>(passed);

@@ -10,6 +10,7 @@
 #include "declaration/column_cells.h"
 #include "declaration/column_map.h"
 #include "declaration/row_numbers.h"
+#include "declaration/tin_list.h"
 #include "text/number_text.h"
 #include "text/work_list.h"
 
@@ -63,15 +64,17 @@ TableCells AppendTableCells(WorkList& work_list, TDbf_File& table) {
   }
   result.highest_row_number = highest_row_number;
   ReserveCellLines(work_list, table, table_rows, rows.Count());
-  if (table.FindField("TIN") >= 0) result.tin_list.Reserve(table_rows);
+  TinList tin_list;
+  if (table.FindField("TIN") >= 0) tin_list.Reserve(table_rows);
 
   for (std::size_t c = 0; !kColumnMap.columns[c].empty(); ++c) {
     const int32_t field = table.FindField(kColumnMap.columns[c]);
     if (field < 0) continue;  // a column the table lacks gives no cells
     const bool taxpayer_column = kColumnMap.columns[c] == "TIN";
     AppendColumnCells(work_list, table, field, kColumnMap.elements[c], rows, outside_rows,
-                      taxpayer_column ? &result.tin_list : nullptr);
+                      taxpayer_column ? &tin_list : nullptr);
   }
+  result.taxpayer_count = tin_list.Count();
   table.GoToRecord(table.RecordCount() - 1);  // the last record, as after a walk over all
   return result;
 }

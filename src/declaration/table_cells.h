@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "declaration/tin_list.h"
-
 namespace zelvor {
 
 class TDbf_File;
@@ -19,7 +17,7 @@ constexpr int32_t kRowNumberLimit = 99990;
 // What the table gives the declaration's closing lines.
 struct TableCells {
   int32_t highest_row_number = 0;  // never below 0
-  TinList tin_list;                // the distinct "T1RXXXXG02" values
+  int32_t taxpayer_count = 0;      // the distinct "T1RXXXXG02" values (TinList)
 };
 
 // Appends the cell lines, column by column in kColumnMap order and within a
@@ -29,8 +27,8 @@ struct TableCells {
 // truncated toward zero; records above kRowNumberLimit give no cells. The
 // value of a cell is FormatCellValue's; a column the table lacks gives no
 // cells. Returns the highest row number among the table rows (0 when there
-// is none; a negative row number gives cells but never lowers it) and the
-// taxpayer numbers written. Leaves the last record in the record buffer.
+// is none; a negative row number gives cells but never lowers it) and how
+// many distinct taxpayer numbers were written. Leaves the last record in the record buffer.
 TableCells AppendTableCells(WorkList& work_list, TDbf_File& table);
 
 // Moves |table| to its last record and appends one line per kTotalsMap row:

@@ -9,59 +9,75 @@
 
 #include "declaration/folded_text_set.h"
 #include "memory/large_block.h"
+#include "text/byte_words.h"
 
 namespace zelvor {
 
 class TinList {
  public:
-  // Adds |tin| unless a number equal to it ignoring case (FoldCase, Latin
-  // and Cyrillic) was added before. True when it was added. Costs the same
-  // whatever the number of entries.
-  bool Add(std::string_view tin);
+  // Adds |tin|. A text equal to one added before ignoring case (FoldCase,
+  // Latin and Cyrillic) is not counted again.
+  void Add(std::string_view tin);
 
-  // What an add of a text may know of it beforehand: for the usual number,
-  // eight to ten bytes below '@' (digits), the key that holds all its bytes;
-  // 0 for any other text.
-  struct SlotHint {
-    uint64_t key = 0;
-  };
+  // The key of |tin| when it is a usual number, eight to ten bytes below
+  // '@' (digits), else 0: the six low bits of each byte, the first eight in
+  // bits 0-47, the ninth and tenth in bits 48-59, and the size less seven
+  // (1 to 3) in bits 60 and 61. Texts differ exactly when their keys do, and
+  // two usual numbers equal ignoring case have the same bytes.
+  static uint64_t UsualKeyOf(std::string_view tin);
 
-  // Asks for the memory of the slot where |tin| is looked up, so that an
-  // add of it a little later does not wait for it: a hundred thousand adds
-  // would otherwise wait for memory one at a time. Changes nothing; pass
-  // what it returns to AddEach.
-  SlotHint FetchSlotOf(std::string_view tin) const;
+  // Adding many at once, for a loop that meets them one by one: StartKeys
+  // returns room for |count| keys; write the UsualKeyOf of each usual
+  // number there, one after another (AddOther for any other text), then
+  // pass the end of the last to EndKeys.
+  uint64_t* StartKeys(std::size_t count);
+  void EndKeys(uint64_t* end) { key_count_ = static_cast<std::size_t>(end - keys_); }
+  // Adds a text that is not a usual number.
+  void AddOther(std::string_view tin) { others_.Add(tin); }
 
-  // Adds the |count| texts at |tins|, as Add would one by one; |hints|
-  // holds FetchSlotOf of each, asked for a while before.
-  void AddEach(const std::string_view* tins, const SlotHint* hints, std::size_t count);
-
-  // Makes room for |count| usual numbers, so that adding them moves nothing.
+  // Makes room for |count| more usual numbers, so that adding them moves
+  // nothing.
   void Reserve(std::size_t count);
 
-  // The number of entries.
-  int32_t Count() const { return static_cast<int32_t>(usual_count_ + others_.Count()); }
+  // The number of distinct texts added. Sorts out the repeats among the
+  // usual numbers added (KeepDistinctKeys) and keeps one of each.
+  int32_t Count();
 
  private:
-  // The slot where |key| is looked for first.
-  std::size_t PlaceOf(uint64_t key) const;
-  // Adds the usual number of |key|; room must have been made.
-  bool AddKey(uint64_t key);
-  // Places the keys again among |slot_count| slots (a power of two).
-  void Rebuild(std::size_t slot_count);
-
-  // The usual numbers, by open addressing: a slot holds a number's key
-  // (never 0) or 0 when empty. Two usual numbers equal ignoring case have
-  // the same bytes, and so the same key.
+  // The keys of the usual numbers added, repeats among them, and after the
+  // room for them as much again, where Count sorts them out.
   LargeBlock block_;
   uint64_t* keys_ = nullptr;
-  std::size_t slot_count_ = 0;  // a power of two, at least twice the keys held
-  int place_shift_ = 64;        // 64 less the bits of the slot count
-  std::size_t usual_count_ = 0;
-  // Every other text: they never equal a usual number ignoring case, as
-  // no byte folds to a byte below '@' but the byte itself.
+  std::size_t key_count_ = 0;
+  std::size_t key_room_ = 0;
+  // Every other text: none equals a usual number ignoring case, as no byte
+  // folds to a byte below '@' but the byte itself.
   FoldedTextSet others_;
 };
+
+inline uint64_t TinList::UsualKeyOf(std::string_view tin) {
+  const std::size_t size = tin.size();
+  if (size < 8 || size > 10) return 0;
+  const uint64_t first = LoadWord(tin.data());
+  const uint64_t last = LoadWord(tin.data() + size - 8);
+  if (((first | last) & EachByte(0xC0)) != 0) return 0;
+  // The low six bits of each of the first eight bytes, one after another.
+  uint64_t bits = (first & 0x00FF00FF00FF00FFull) | (first & 0xFF00FF00FF00FF00ull) >> 2;
+  bits = (bits & 0x0000FFFF0000FFFFull) | (bits & 0xFFFF0000FFFF0000ull) >> 4;
+  bits = (bits & 0xFFFFFFull) | (bits >> 8 & 0xFFFFFF000000ull);
+  // The bytes after the first eight, at the top of |last|.
+  const uint64_t after = size == 8 ? 0 : last >> (8 * (16 - size));
+  const uint64_t after_bits = (after & 0x3F) | (after >> 2 & 0xFC0);
+  return bits | after_bits << 48 | uint64_t{size - 7} << 60;
+}
+
+inline void TinList::Add(std::string_view tin) {
+  const uint64_t key = UsualKeyOf(tin);
+  if (key == 0) return AddOther(tin);
+  uint64_t* const room = StartKeys(1);
+  *room = key;
+  EndKeys(room + 1);
+}
 
 }  // namespace zelvor
 

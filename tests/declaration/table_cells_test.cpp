@@ -53,7 +53,7 @@ Conversion Convert(const DbfTable& source) {
     (i < cell_count ? result.cells : result.totals).emplace_back(list.At(i));
   }
   result.highest_row_number = cells.highest_row_number;
-  result.taxpayer_count = cells.tin_list.Count();
+  result.taxpayer_count = cells.taxpayer_count;
   return result;
 }
 

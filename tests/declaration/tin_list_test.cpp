@@ -14,7 +14,14 @@
 namespace zelvor {
 namespace {
 
-TEST(TinListTest, KeepsOneEntryPerNumberIgnoringCase) {
+// Adds |text| to |list|: true when it counted as a new number.
+bool AddCounted(TinList& list, const std::string& text) {
+  const int32_t before = list.Count();
+  list.Add(text);
+  return list.Count() == before + 1;
+}
+
+TEST(TinListTest, CountsOneEntryPerNumberIgnoringCase) {
   // Lengths around the eight-byte words the hash reads, letters in every
   // position, Latin and Cyrillic (Windows-1251) capitals and small letters.
   const struct {
@@ -51,7 +58,7 @@ TEST(TinListTest, KeepsOneEntryPerNumberIgnoringCase) {
     TinList list;
     std::vector<std::string> kept;
     for (const std::string& tin : c.added) {
-      if (list.Add(tin)) kept.push_back(tin);
+      if (AddCounted(list, tin)) kept.push_back(tin);
     }
     EXPECT_EQ(c.kept, kept) << c.what;
     EXPECT_EQ(static_cast<int32_t>(c.kept.size()), list.Count()) << c.what;
@@ -61,8 +68,9 @@ TEST(TinListTest, KeepsOneEntryPerNumberIgnoringCase) {
 TEST(TinListTest, FindsEachOfManyEntries) {
   TinList list;
   list.Reserve(10);  // far fewer than added: the list grows
-  for (int i = 0; i < 20000; ++i) EXPECT_TRUE(list.Add("N" + std::to_string(i)));
-  for (int i = 0; i < 20000; i += 7) EXPECT_FALSE(list.Add("n" + std::to_string(i))) << i;
+  for (int i = 0; i < 20000; ++i) list.Add("N" + std::to_string(i));
+  EXPECT_EQ(20000, list.Count());
+  for (int i = 0; i < 20000; i += 7) list.Add("n" + std::to_string(i));
   EXPECT_EQ(20000, list.Count());
 }
 
@@ -92,8 +100,9 @@ TEST(TinListTest, TellsApartHundredsOfThousandsOfNumbers) {
     return std::to_string(1000000000 + i * 2654435761 % 9000000000);
   };
   TinList list;
-  for (int64_t i = 0; i < kCount; ++i) ASSERT_TRUE(list.Add(number(i))) << i;
-  for (int64_t i = 0; i < kCount; ++i) ASSERT_FALSE(list.Add(number(i))) << i;
+  for (int64_t i = 0; i < kCount; ++i) list.Add(number(i));
+  ASSERT_EQ(kCount, list.Count());
+  for (int64_t i = 0; i < kCount; ++i) list.Add(number(i));
   ASSERT_EQ(kCount, list.Count());
 }
 
@@ -113,10 +122,12 @@ TEST(TinListTest, FoldsEveryByteAtEveryLength) {
         texts.push_back(text);
       }
       for (const std::string& text : texts) {
-        EXPECT_EQ(reference.Add(text), list.Add(text)) << length << " " << at << " " << text;
+        EXPECT_EQ(reference.Add(text), AddCounted(list, text))
+            << length << " " << at << " " << text;
       }
       for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
-        EXPECT_EQ(reference.Add(*text), list.Add(*text)) << length << " " << at << " " << *text;
+        EXPECT_EQ(reference.Add(*text), AddCounted(list, *text))
+            << length << " " << at << " " << *text;
       }
       EXPECT_EQ(reference.kept().size(), static_cast<std::size_t>(list.Count()))
           << length << " " << at;
@@ -127,8 +138,7 @@ TEST(TinListTest, FoldsEveryByteAtEveryLength) {
 TEST(TinListTest, AgreesWithFoldedTextsOnManyRandomOnes) {
   // Texts of 0 to 20 bytes: half of them digits from a short alphabet, so
   // that numbers come again; the others mix capitals, small letters and
-  // bytes next to them. Without Reserve the list grows through many slot
-  // counts.
+  // bytes next to them. Without Reserve the list's room grows many times.
   const std::string digits = "01";
   const std::string mixed =
       std::string("09aAzZ@[`{\xC0\xE0\xDF\xFF\xA8\xB8\xB2\xB3\x80\x90 ") + '\0';
@@ -139,17 +149,20 @@ TEST(TinListTest, AgreesWithFoldedTextsOnManyRandomOnes) {
     const std::string& alphabet = random() % 2 ? digits : mixed;
     std::string text(random() % 21, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
-    ASSERT_EQ(reference.Add(text), list.Add(text)) << i << " " << text;
+    reference.Add(text);
+    list.Add(text);
+    if (i % 997 == 0) {
+      ASSERT_EQ(reference.kept().size(), static_cast<std::size_t>(list.Count())) << i;
+    }
   }
   EXPECT_EQ(reference.kept().size(), static_cast<std::size_t>(list.Count()));
 }
 
-TEST(TinListTest, AddEachKeepsWhatAddingOneByOneKeeps) {
+TEST(TinListTest, KeysWrittenInPlaceCountAsAddsDo) {
   // Taxpayer numbers as a report holds them: digits, many met again, so
-  // many that differing ones are looked for first in the same slot;
-  // passport numbers whose letters come in either case; and texts of other
-  // lengths. Handed over in batches of several sizes, to a list that grows
-  // between them.
+  // many that the repeats of one fall among many others; passport numbers
+  // whose letters come in either case; and texts of other lengths. Handed
+  // over in runs of several sizes, to a list that grows between them.
   std::mt19937_64 random(31);
   std::vector<std::string> texts;
   for (int i = 0; i < 300000; ++i) {
@@ -167,31 +180,67 @@ TEST(TinListTest, AddEachKeepsWhatAddingOneByOneKeeps) {
         texts.push_back(std::to_string(10000000000000000ull + random() % 1000));
         break;
       case 4:
-        texts.push_back(std::to_string(1000000000 + random() % 30000));
+        texts.push_back(std::to_string(10000000 + random() % 300));  // eight digits
         break;
-      // Sixteen digits whose first eight are all the same.
+      case 5:
+        texts.push_back(std::to_string(100000000 + random() % 3000));  // nine
+        break;
       default:
-        texts.push_back(std::to_string(1000000000000000ull + random() % 1000000));
+        texts.push_back(std::to_string(1000000000 + random() % 1000000));  // ten
         break;
     }
   }
-  for (const std::size_t batch : {1, 7, 64, 1000}) {
+  for (const std::size_t run : {1, 7, 64, 1000}) {
     TinList list;
     list.Reserve(10);
     ReferenceList reference;
-    for (std::size_t start = 0; start < texts.size(); start += batch) {
-      const std::size_t count = std::min(batch, texts.size() - start);
-      std::vector<std::string_view> views(texts.begin() + start, texts.begin() + start + count);
-      std::vector<TinList::SlotHint> hints;
-      for (const std::string_view view : views) hints.push_back(list.FetchSlotOf(view));
-      list.AddEach(views.data(), hints.data(), views.size());
-      for (std::size_t i = start; i < start + count; ++i) reference.Add(texts[i]);
-      ASSERT_EQ(reference.kept().size(), static_cast<std::size_t>(list.Count()))
-          << "batches of " << batch << ", after " << start + count;
+    for (std::size_t start = 0; start < texts.size(); start += run) {
+      const std::size_t count = std::min(run, texts.size() - start);
+      uint64_t* keys = list.StartKeys(count);
+      for (std::size_t i = start; i < start + count; ++i) {
+        const uint64_t key = TinList::UsualKeyOf(texts[i]);
+        if (key != 0) {
+          *keys++ = key;
+        } else {
+          list.AddOther(texts[i]);
+        }
+        reference.Add(texts[i]);
+      }
+      list.EndKeys(keys);
+      if (start % 30000 < run) {
+        ASSERT_EQ(reference.kept().size(), static_cast<std::size_t>(list.Count()))
+            << "runs of " << run << ", after " << start + count;
+      }
     }
-    // Each text is held: none is added again, nor its other case.
-    for (const std::string& text : reference.kept()) ASSERT_FALSE(list.Add(text)) << text;
+    ASSERT_EQ(reference.kept().size(), static_cast<std::size_t>(list.Count())) << "runs of " << run;
   }
+}
+
+TEST(TinListTest, UsualKeysHoldEveryByteOfTheNumber) {
+  // Eight to ten bytes below '@': each byte value in each place gives a key
+  // of its own, and a longer or shorter text, or one with a byte from '@'
+  // on, is no usual number.
+  std::unordered_set<uint64_t> keys;
+  for (const std::size_t length : {8, 9, 10}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int byte = 0; byte < 0x40; ++byte) {
+        std::string text(length, '5');
+        text[at] = static_cast<char>(byte);
+        const uint64_t key = TinList::UsualKeyOf(text);
+        ASSERT_NE(0u, key) << length << " " << at << " " << byte;
+        keys.insert(key);
+      }
+      std::string text(length, '5');
+      text[at] = '@';
+      EXPECT_EQ(0u, TinList::UsualKeyOf(text)) << length << " " << at;
+      text[at] = static_cast<char>(0xB0);
+      EXPECT_EQ(0u, TinList::UsualKeyOf(text)) << length << " " << at;
+    }
+  }
+  // The text of all '5's comes once for each place of each length.
+  EXPECT_EQ((8 + 9 + 10) * 63 + 3, keys.size());
+  EXPECT_EQ(0u, TinList::UsualKeyOf("5555555"));
+  EXPECT_EQ(0u, TinList::UsualKeyOf("55555555555"));
 }
 
 }  // namespace
