@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "declaration/cell_value.h"
@@ -41,8 +42,9 @@ inline std::string_view BlankValue() {
 }  // namespace short_fields
 
 // The fields of one column, |width| bytes each (at most kShortFieldWidth),
-// whose cells follow the rule kRule. A value found points into the field or
-// at a constant; sixteen bytes are readable from where it starts.
+// whose cells follow the rule kRule. A value found points into the field, at
+// a constant or, for a date, into the reading's own room, where it stays
+// until the next reading; sixteen bytes are readable from where it starts.
 template <CellRule kRule>
 class ShortFields {
  public:
@@ -65,7 +67,8 @@ class ShortFields {
 
   // TextFieldCellValue for the field at |field|, deciding a field without a
   // byte below 0x20, without 0x98 and without '&', '<' and '>' in any column
-  // but a date column, where it decides only a blank field (no cell).
+  // but a date column, where it decides a blank field and eight zeros (no
+  // cell) and a field of eight digits, the date written day first.
   FieldCell TextValue(const char* field, std::string_view* value) const;
 
  private:
@@ -98,6 +101,8 @@ class ShortFields {
   // digit or more than nine.
   uint32_t decimal_leading_zeros_;
   uint32_t unusual_firsts_;
+  // A date written day first (TextValue), and the bytes after it.
+  mutable char date_[16] = {};
 };
 
 // Implementation details follow: the readings are inlined into each
@@ -191,7 +196,17 @@ FieldCell ShortFields<kRule>::TextValue(const char* field, std::string_view* val
   }
   const uint32_t written = Written(bytes);
   if (written == 0) return kRule == CellRule::kDate ? FieldCell::kNoCell : Blank(value);
-  if (kRule == CellRule::kDate) return FieldCell::kOtherForm;
+  if (kRule == CellRule::kDate) {
+    // Eight digits, YYYYMMDD, the whole field: "00000000" is no date, and
+    // any other is written DDMMYYYY.
+    if (width_ != 8 || (MaskDigits(bytes) & in_field_) != in_field_) return FieldCell::kOtherForm;
+    if ((MaskEqual(bytes, '0') & in_field_) == in_field_) return FieldCell::kNoCell;
+    std::memcpy(date_, field + 6, 2);
+    std::memcpy(date_ + 2, field + 4, 2);
+    std::memcpy(date_ + 4, field, 4);
+    *value = std::string_view(date_, 8);
+    return FieldCell::kValue;
+  }
   // No control byte or NUL anywhere, so that trimming takes off blanks only;
   // no markup, which would need escaping, and no 0x98, which becomes '?'.
   const uint32_t rewritten = MaskBelow(bytes, 0x20) | MaskEqual(bytes, '&') |
