@@ -28,8 +28,8 @@ struct ColumnAndElement {
 };
 
 constexpr ColumnAndElement kCellColumns[] = {
-    {"TIN", "T1RXXXXG02"},      {"S_NAR", "T1RXXXXG03A"},   {"S_DOX", "T1RXXXXG03"},
-    {"S_TAXN", "T1RXXXXG04A"},  {"S_TAXP", "T1RXXXXG04"},   {"OZN_DOX", "T1RXXXXG05"},
+    {"TIN", "T1RXXXXG02"},     {"S_NAR", "T1RXXXXG03A"},   {"S_DOX", "T1RXXXXG03"},
+    {"S_TAXN", "T1RXXXXG04A"}, {"S_TAXP", "T1RXXXXG04"},   {"OZN_DOX", "T1RXXXXG05"},
     {"D_PRIYN", "T1RXXXXG06D"}, {"D_ZVILN", "T1RXXXXG07D"}, {"OZN_PILG", "T1RXXXXG08"},
     {"OZNAKA", "T1RXXXXG09"},
 };
@@ -82,8 +82,7 @@ ExpectedTable ExpectedTableOf(const DbfTableModel& model) {
     for (int32_t r = 0; r < model.RecordCount(); ++r) {
       if (rows[r] > kLastTableRow) continue;
       Read(model, r, cell.column, kNoValue, &number, &text);
-      const std::optional<std::string> value =
-          FormatCellValue(CellRuleOf(cell.element), number, text);
+      const std::optional<std::string> value = FormatCellValue(CellRuleOf(cell.element), number, text);
       if (!value) continue;
       if (cell.column == "TIN") ++expected.taxpayer_cells;
       expected.lines.push_back(Joined({"\t\t<", cell.element, " ROWNUM=\"", IntegerText(rows[r]),
@@ -134,8 +133,7 @@ std::string ProblemInTableLine(std::string_view line) {
   }
   const std::string_view start_tag = line.substr(3, content - 3);
   const std::string_view element = start_tag.substr(0, start_tag.find(' '));
-  if (line.substr(end_tag) != "</" + std::string(element) + ">")
-    return "end tag of another element";
+  if (line.substr(end_tag) != "</" + std::string(element) + ">") return "end tag of another element";
   for (const unsigned char byte : start_tag) {
     if (IsForbiddenInXml(byte) || byte == '<' || byte == '&') return "a broken start tag";
   }
@@ -168,9 +166,8 @@ std::string CheckDeclarationOf(TDbf_File& table, const DbfTableModel& model) {
       return "table line " + std::to_string(i) + " is not well-formed XML: " + problem;
     }
     if (work_list.At(kHeadLines + i) != expected.lines[i]) {
-      return "table line " + std::to_string(i) + " is \"" +
-             std::string(work_list.At(kHeadLines + i)) + "\", expected \"" + expected.lines[i] +
-             "\"";
+      return "table line " + std::to_string(i) + " is \"" + std::string(work_list.At(kHeadLines + i)) +
+             "\", expected \"" + expected.lines[i] + "\"";
     }
   }
   if (cells.highest_row_number != expected.highest_row_number) {

@@ -32,17 +32,10 @@ std::string EscapedForXml(std::string_view value) {
   escaped.reserve(value.size() + 16);
   for (const char c : value) {
     switch (c) {
-      case '&':
-        escaped.append("&amp;");
-        break;
-      case '<':
-        escaped.append("&lt;");
-        break;
-      case '>':
-        escaped.append("&gt;");
-        break;
-      default:
-        escaped.push_back(IsForbiddenInXml(c) ? '?' : c);
+      case '&': escaped.append("&amp;"); break;
+      case '<': escaped.append("&lt;"); break;
+      case '>': escaped.append("&gt;"); break;
+      default: escaped.push_back(IsForbiddenInXml(c) ? '?' : c);
     }
   }
   return escaped;

@@ -46,8 +46,7 @@ bool AreDigits(const char* field, const char* begin, const char* end) {
   const auto count = static_cast<std::size_t>(end - begin);
   if (count == 0) return false;
   if (count <= 8 && end - field >= 8) {
-    const uint64_t others =
-        count == 8 ? 0 : ~uint64_t{0} >> (8 * count);  // the bytes before |begin|
+    const uint64_t others = count == 8 ? 0 : ~uint64_t{0} >> (8 * count);  // the bytes before |begin|
     return AllDigits((LoadWord(end - 8) & ~others) | (EachByte('0') & others));
   }
   for (const char* p = begin; p < end; ++p) {
@@ -104,8 +103,8 @@ FieldCell NumericFieldCellValue(std::string_view field, CellRule rule, CellValue
     if (digit_count > 1 && *p == '0') {
       // A leading zero is left to the general path, but for a benefit code
       // written "01" to "09" (or "00"): its number widened is "01" to "09".
-      const bool benefit_code =
-          rule == CellRule::kWidened && start == p && !decimals && digit_count == 2;
+      const bool benefit_code = rule == CellRule::kWidened && start == p && !decimals &&
+                                digit_count == 2;
       if (!benefit_code) return FieldCell::kOtherForm;
       *value = p[1] == '0' ? std::string_view("01") : Between(p, end);
       return FieldCell::kValue;

@@ -6,20 +6,14 @@ namespace zelvor {
 namespace {
 
 // Row i of ColumnMap is kCellColumns[i] with kCellElements[i].
-constexpr std::string_view kCellColumns[] = {"TIN",      "S_NAR",   "S_DOX",   "S_TAXN",
-                                             "S_TAXP",   "OZN_DOX", "D_PRIYN", "D_ZVILN",
-                                             "OZN_PILG", "OZNAKA",  ""};
-constexpr std::string_view kCellElements[] = {"T1RXXXXG02",
-                                              "T1RXXXXG03A",
-                                              "T1RXXXXG03",
-                                              "T1RXXXXG04A",
-                                              "T1RXXXXG04",
-                                              "T1RXXXXG05",
-                                              "T1RXXXXG06D",
-                                              "T1RXXXXG07D",
-                                              "T1RXXXXG08",
-                                              "T1RXXXXG09",
-                                              ""};
+constexpr std::string_view kCellColumns[] = {
+    "TIN", "S_NAR", "S_DOX", "S_TAXN", "S_TAXP",
+    "OZN_DOX", "D_PRIYN", "D_ZVILN", "OZN_PILG", "OZNAKA",
+    ""};
+constexpr std::string_view kCellElements[] = {
+    "T1RXXXXG02", "T1RXXXXG03A", "T1RXXXXG03", "T1RXXXXG04A", "T1RXXXXG04",
+    "T1RXXXXG05", "T1RXXXXG06D", "T1RXXXXG07D", "T1RXXXXG08", "T1RXXXXG09",
+    ""};
 static_assert(std::size(kCellColumns) == std::size(kCellElements));
 
 constexpr bool EveryElementFits() {

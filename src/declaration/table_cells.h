@@ -28,7 +28,8 @@ struct TableCells {
 // value of a cell is FormatCellValue's; a column the table lacks gives no
 // cells. Returns the highest row number among the table rows (0 when there
 // is none; a negative row number gives cells but never lowers it) and how
-// many distinct taxpayer numbers were written. Leaves the last record in the record buffer.
+// many distinct taxpayer numbers were written. Leaves the last record in the
+// record buffer.
 TableCells AppendTableCells(WorkList& work_list, TDbf_File& table);
 
 // Moves |table| to its last record and appends one line per kTotalsMap row:

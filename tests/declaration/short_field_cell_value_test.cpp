@@ -52,24 +52,18 @@ Decision Decide(std::string_view bytes, Read read, char neighbour) {
                          : read == Read::kWholeNumber ? fields.WholeNumberValue(field, &value)
                                                       : fields.TwoDecimalValue(field, &value);
   switch (cell) {
-    case FieldCell::kValue:
-      return {true, std::string(value)};
-    case FieldCell::kNoCell:
-      return {true, std::nullopt};
-    case FieldCell::kOtherForm:
-      break;
+    case FieldCell::kValue: return {true, std::string(value)};
+    case FieldCell::kNoCell: return {true, std::nullopt};
+    case FieldCell::kOtherForm: break;
   }
   return {};
 }
 
 Decision Decide(std::string_view bytes, CellRule rule, Read read, char neighbour) {
   switch (rule) {
-    case CellRule::kPlain:
-      return Decide<CellRule::kPlain>(bytes, read, neighbour);
-    case CellRule::kDate:
-      return Decide<CellRule::kDate>(bytes, read, neighbour);
-    case CellRule::kWidened:
-      return Decide<CellRule::kWidened>(bytes, read, neighbour);
+    case CellRule::kPlain: return Decide<CellRule::kPlain>(bytes, read, neighbour);
+    case CellRule::kDate: return Decide<CellRule::kDate>(bytes, read, neighbour);
+    case CellRule::kWidened: return Decide<CellRule::kWidened>(bytes, read, neighbour);
   }
   return {};
 }
@@ -85,39 +79,11 @@ std::vector<std::string> SweptFields() {
     fields.push_back(std::string(16 - text.size(), ' ') + text);
   }
   const std::vector<std::string> kFields = {
-      "     1234.50",
-      "     1500.00",
-      "999999999.00",
-      "1000000000.00",
-      " 999999999",
-      "1000000000",
-      "9999999999999.99",
-      "0.00",
-      "0.05",
-      "000.50",
-      "   12.5",
-      " 12.505",
-      "1.2.34",
-      "1234567890123456",
-      "20120315",
-      "00000000",
-      " 2012031",
-      "AB 123456 ",
-      "12345678901234\x01",
-      "\xC0\xC1"
-      "123456",
-      "12\r\n",
-      "<1>",
-      "\x7f\x98",
-      "12345678.\0"
-      "0"s,
-      "12345678901234\x98",
-      "\x98"
-      "123456789012345",
-      "AB\x98"
-      "CD     ",
-      "2012\x98"
-      "315",
+      "     1234.50", "     1500.00", "999999999.00", "1000000000.00", " 999999999", "1000000000",
+      "9999999999999.99", "0.00", "0.05", "000.50", "   12.5", " 12.505", "1.2.34",
+      "1234567890123456", "20120315", "00000000", " 2012031", "AB 123456 ", "12345678901234\x01",
+      "\xC0\xC1" "123456", "12\r\n", "<1>", "\x7f\x98", "12345678.\0" "0"s,
+      "12345678901234\x98", "\x98" "123456789012345", "AB\x98" "CD     ", "2012\x98" "315",
   };
   fields.insert(fields.end(), kFields.begin(), kFields.end());
   return fields;
@@ -168,11 +134,7 @@ TEST(ShortFieldCellValueTest, DecidesTheUsualFormsAndLeavesTheRest) {
       {"00", CellRule::kWidened, true, true, "01"},
       {"    1", CellRule::kDate, true, true, std::nullopt},
       {"1234567890", CellRule::kPlain, false, true, "1234567890"},
-      {"  \xC0\xC1"
-       "1234 ",
-       CellRule::kPlain, false, true,
-       "\xC0\xC1"
-       "1234"},
+      {"  \xC0\xC1" "1234 ", CellRule::kPlain, false, true, "\xC0\xC1" "1234"},
       {"        ", CellRule::kDate, false, true, std::nullopt},
       {"20120315", CellRule::kDate, false, true, "15032012"},
       {"00000000", CellRule::kDate, false, true, std::nullopt},
@@ -192,9 +154,7 @@ TEST(ShortFieldCellValueTest, DecidesTheUsualFormsAndLeavesTheRest) {
       {"2012031500", CellRule::kDate, false, false, std::nullopt},
       {"A&B", CellRule::kPlain, false, false, std::nullopt},
       {"12\t", CellRule::kPlain, false, false, std::nullopt},
-      {"A\x98"
-       "B",
-       CellRule::kPlain, false, false, std::nullopt},
+      {"A\x98" "B", CellRule::kPlain, false, false, std::nullopt},
   };
   for (const auto& c : kCases) {
     const Read read = !c.numeric ? Read::kText

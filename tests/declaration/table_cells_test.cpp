@@ -23,9 +23,9 @@ using testing::DbfTable;
 
 // The report's columns in the order the fixtures give their values.
 const std::vector<DbfField> kReportFields = {
-    {"NP", 'N', 5},      {"TIN", 'C', 10},     {"S_NAR", 'N', 12},  {"S_DOX", 'N', 12},
-    {"S_TAXN", 'N', 12}, {"S_TAXP", 'N', 12},  {"OZN_DOX", 'N', 3}, {"D_PRIYN", 'D', 8},
-    {"D_ZVILN", 'D', 8}, {"OZN_PILG", 'N', 2}, {"OZNAKA", 'N', 1},
+    {"NP", 'N', 5},       {"TIN", 'C', 10},     {"S_NAR", 'N', 12},   {"S_DOX", 'N', 12},
+    {"S_TAXN", 'N', 12},  {"S_TAXP", 'N', 12},  {"OZN_DOX", 'N', 3},  {"D_PRIYN", 'D', 8},
+    {"D_ZVILN", 'D', 8},  {"OZN_PILG", 'N', 2}, {"OZNAKA", 'N', 1},
 };
 
 // What AppendTableCells and AppendTotals made of a table.
@@ -69,10 +69,10 @@ DbfTable ThreeRecordReport() {
   DbfTable table;
   table.fields = kReportFields;
   table.records = {
-      {{"1", "1111111111", "100.00", "100.00", "18.00", "18.00", "101", "20120315", "20120630", "1",
-        "1"}},
-      {{"2", "2222222222", "1234.50", "1234.50", "222.21", "222.21", "102", "20120401", "20120415",
-        "12", "0"}},
+      {{"1", "1111111111", "100.00", "100.00", "18.00", "18.00", "101", "20120315", "20120630",
+        "1", "1"}},
+      {{"2", "2222222222", "1234.50", "1234.50", "222.21", "222.21", "102", "20120401",
+        "20120415", "12", "0"}},
       {{"99999", "9999999999", "1334.50", "1334.50", "240.21", "240.21", "999", "20121231",
         "20121231", "99", "9"}},
   };
@@ -115,21 +115,13 @@ TEST(TableCellsTest, KeepsTheOrderWhereUsualAndUnusualFieldsAlternate) {
   // for the masks.
   DbfTable table;
   table.fields = {{"NP", 'N', 5}, {"TIN", 'C', 10}, {"S_NAR", 'N', 12}, {"OZN_PILG", 'N', 2}};
-  const struct {
-    const char* tin;
-    const char* amount;
-    const char* benefit;
-    const char* tin_cell;
-    const char* amount_cell;
-    const char* benefit_cell;
-  } kRows[] = {
+  const struct { const char* tin; const char* amount; const char* benefit; const char* tin_cell;
+                 const char* amount_cell; const char* benefit_cell; } kRows[] = {
       {"1111111111", "1.50", "", "1111111111", "1.50", "01"},
       {"A&B", "-2.25", "7", "A&amp;B", "-2.25", "07"},
       {"  22", "3", "12", "22", "3", "12"},
       {"x\x01y", "007", "07", "x?y", "7", "07"},
-      {"x\x98"
-       "1234567",
-       "8", "8", "x?1234567", "8", "08"},
+      {"x\x98" "1234567", "8", "8", "x?1234567", "8", "08"},
       {"3333333333", "4.00", "3", "3333333333", "4", "03"},
       {"", "", "", "0", "0", "01"},
       {"4444444444", "1e2", "", "4444444444", "100", "01"},
@@ -262,22 +254,11 @@ TEST(TableCellsTest, TakesEveryRecordInTableOrderUpToTheRowNumberLimit) {
 
 TEST(TableCellsTest, CountsTaxpayerNumbersIgnoringLetterCase) {
   const std::vector<std::string> tins = {
-      "ab123",
-      "AB123",
-      "Ab123",
-      " ab123 ",
-      Cp1251FromUtf8("АБ123456"),
-      Cp1251FromUtf8("аб123456"),
-      Cp1251FromUtf8("ЁЇЄІҐЎ"),
-      Cp1251FromUtf8("ёїєіґў"),
-      "",
-      "0",
-      "AB124",
-      "CD\x01"
-      "9",
-      "CD?9",
-      "CD\x98"
-      "9",  // each byte written as '?': one taxpayer
+      "ab123", "AB123", "Ab123", " ab123 ",
+      Cp1251FromUtf8("АБ123456"), Cp1251FromUtf8("аб123456"),
+      Cp1251FromUtf8("ЁЇЄІҐЎ"), Cp1251FromUtf8("ёїєіґў"),
+      "", "0", "AB124",
+      "CD\x01" "9", "CD?9", "CD\x98" "9",  // each byte written as '?': one taxpayer
   };
   DbfTable table;
   table.fields = {{"NP", 'N', 5}, {"TIN", 'C', 10}};
