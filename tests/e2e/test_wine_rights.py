@@ -253,11 +253,27 @@ class WineRightsAsUserTest(SaveTest):
         if not self.session or not shutil.which("setfacl"):
             self.skipTest("the users are set up by root with setpriv and setfacl")
         from wine_runner import WineRunner
-        self.runner = WineRunner(session=self.session)
+        self.runner = WineRunner(exe=self.programs_the_user_may_run(), session=self.session)
         for path in [self.workspace.root, *self.workspace.root.rglob("*")]:
             os.lchown(path, USER_ID, USER_ID)
         for folder in (self.workspace.root, self.folder):
             folder.chmod(0o711)
+
+    def programs_the_user_may_run(self):
+        """A copy of zelvor.exe, and of the program that reads its boxes, that
+        the user may run: the build may lie in a folder only root enters (a
+        clone in /root under umask 077). Returns the copy of zelvor.exe."""
+        built = make_runner().exe
+        folder = Path(tempfile.mkdtemp(prefix="zelvor-user-programs."))
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        (folder / "tests").mkdir()
+        shutil.copy(built, folder / "zelvor.exe")
+        shutil.copy(built.parent / "tests" / "box_text.exe", folder / "tests" / "box_text.exe")
+        for path in (folder, folder / "tests"):
+            path.chmod(0o755)
+        for path in (folder / "zelvor.exe", folder / "tests" / "box_text.exe"):
+            path.chmod(0o755)
+        return folder / "zelvor.exe"
 
     def test_the_users_declaration_keeps_its_rights_and_anothers_is_refused_untouched(self):
         cases = [  # (what, owner, mode, ACL, whether the user may write it)
